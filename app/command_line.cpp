@@ -1,8 +1,9 @@
-// app/command_line.cpp — reads the command line into run_settings, app_globals and
-// entry_values. Start-up only, before any window opens.
+// app/command_line.cpp — reads the command line into the run settings. Start-up only, before
+// any window opens.
 #include "app/command_line.h"
 
-#include "app/run_settings.h"
+#include "core/run_settings.h"
+#include "core/vec3.h"
 #include "platform/log.h"
 #include "resources/files.h"
 
@@ -11,11 +12,6 @@
 #include <cstring>
 
 namespace {
-
-template <typename T>
-T clamp(T value, T low, T high) {
-    return value < low ? low : value > high ? high : value;
-}
 
 constexpr int keep_going = -1;
 
@@ -91,8 +87,8 @@ bool text_option(reader* r, const char* name, const char** target) {
 // Tries every option in order on the next argument; true when one matched (or failed).
 bool read_option(reader* r) {
     run_settings_record& rs = run_settings;
-    app_globals_record& g = app_globals;
-    entry_values_record& e = entry_values;
+    run_settings_record& g = run_settings;
+    run_settings_record& e = run_settings;
     int i;
     float f;
     r->value = nullptr;
@@ -238,12 +234,12 @@ int read_command_line(int argc, char** argv) {
             fprintf(stderr, "bad option '%s'\n", argument);
             return 1;
         }
-        if (app_globals.demo_argument) {
+        if (run_settings.demo_argument) {
             fprintf(stderr, "Too many files!\n");
             return 1;
         }
-        app_globals.demo_argument = argument;
+        run_settings.demo_argument = argument;
     }
-    if (app_globals.server_address) app_globals.start_track = nullptr;
+    if (run_settings.server_address) run_settings.start_track = nullptr;
     return keep_going;
 }

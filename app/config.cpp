@@ -1,9 +1,10 @@
 // app/config.cpp — "@config": every setting as a key=value line, read once at start-up and
 // written in full at shutdown. The bike setup lines are offered to the setup reader first.
+#include "app/config.h"
 #include "app/bike_setup.h"
 #include "app/config_lines.h"
-#include "app/run_settings.h"
 #include "app/track_list.h"
+#include "core/run_settings.h"
 #include "platform/messages.h"
 #include "resources/stream.h"
 
@@ -23,7 +24,7 @@ struct int_key {
 // The plain integers, in the order the file carries them.
 int_key int_keys_head[] = {
     {"xres", &run_settings.window_width},   {"yres", &run_settings.window_height},
-    {"draw_fps", &app_globals.draw_fps},    {"draw_time", &app_globals.draw_time},
+    {"draw_fps", &run_settings.draw_fps},   {"draw_time", &run_settings.draw_time},
     {"draw_ping", &run_settings.draw_ping}, {"spy", &settings.spy},
 };
 int_key int_keys_tail[] = {
@@ -32,11 +33,7 @@ int_key int_keys_tail[] = {
 };
 
 // The graphics and view items, in the order the file carries them.
-struct graphics_item {
-    setting_number* number;
-    setting_choice* choice;
-};
-const graphics_item graphics_items[] = {
+const setting_item graphics_items[] = {
     {&settings.ground_detail, nullptr},
     {&settings.ground_texture_detail, nullptr},
     {nullptr, &settings.ground_texture_dim},
@@ -85,12 +82,8 @@ bool read_item(const char* key, const char* value, int line) {
     setting_number* numbers[] = {&settings.minutes, &settings.laps, &settings.ghost_fade_distance};
     for (setting_number* n : numbers)
         if (strcmp(key, n->key) == 0) return config_set_number(n, value, line), true;
-    for (const graphics_item& g : graphics_items) {
-        if (g.number && strcmp(key, g.number->key) == 0)
-            return config_set_number(g.number, value, line), true;
-        if (g.choice && strcmp(key, g.choice->key) == 0)
-            return config_set_choice(g.choice, value, line), true;
-    }
+    for (const setting_item& g : graphics_items)
+        if (setting_item_read(g, key, value, line)) return true;
     for (control_binding& b : settings.bindings)
         if (strcmp(key, b.key) == 0) return parse_binding(&b, value), true;
     return false;
@@ -159,12 +152,7 @@ void write_lines(stream* out) {
     stream_printf(out, "server_name=%s\n", settings.server_name);
     for (int i = 0; i < server_history_count; ++i)
         stream_printf(out, "server_name_hist%02d=%s\n", i, settings.server_history[i]);
-    for (const graphics_item& g : graphics_items) {
-        if (g.number)
-            stream_printf(out, "%s=%f\n", g.number->key, g.number->value);
-        else
-            stream_printf(out, "%s=%s\n", g.choice->key, choice_name(g.choice));
-    }
+    for (const setting_item& g : graphics_items) setting_item_write(out, g);
     for (const int_key& k : int_keys_tail) stream_printf(out, "%s=%d\n", k.key, *k.value);
     for (const control_binding& b : settings.bindings) {
         if (b.key_name)

@@ -60,6 +60,21 @@ bool config_set_choice(setting_choice* c, const char* text, int line) {
     return false;
 }
 
+bool setting_item_read(const setting_item& item, const char* key, const char* value, int line) {
+    if (item.number && strcmp(key, item.number->key) == 0)
+        return config_set_number(item.number, value, line), true;
+    if (item.choice && strcmp(key, item.choice->key) == 0)
+        return config_set_choice(item.choice, value, line), true;
+    return false;
+}
+
+void setting_item_write(stream* out, const setting_item& item) {
+    if (item.number)
+        stream_printf(out, "%s=%f\n", item.number->key, item.number->value);
+    else
+        stream_printf(out, "%s=%s\n", item.choice->key, choice_name(item.choice));
+}
+
 void parse_binding(control_binding* b, const char* text) {
     while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
     b->key_name = nullptr;

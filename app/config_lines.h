@@ -3,7 +3,7 @@
 // and writing a file whole so that a failed write never costs the old one.
 #pragma once
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 struct stream;
 
@@ -16,6 +16,10 @@ bool set_number(setting_number* number, const char* text);
 bool config_set_number(setting_number* number, const char* text, int line);
 // set_choice with a warning when the text names no choice.
 bool config_set_choice(setting_choice* choice, const char* text, int line);
+// The item's value from a line when the key is the item's own: false when it is not.
+bool setting_item_read(const setting_item& item, const char* key, const char* value, int line);
+// The item's line: "key=%f" for a number, "key=name" for a choice.
+void setting_item_write(stream* out, const setting_item& item);
 // A binding from its text: "(k)name" or "name" for a key, "(low,high)name" for an axis.
 void parse_binding(control_binding* binding, const char* text);
 

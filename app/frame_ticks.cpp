@@ -1,9 +1,13 @@
 // app/frame_ticks.cpp — the ticks of one frame: each takes the input events of its own
 // real-time slot, sums the ride controls, and runs the game tick unless the game stands.
-#include "app/main_loop.h"
+#include "app/frame_ticks.h"
+#include "app/game_tick.h"
 
-#include "app/run_settings.h"
+#include "app/main_loop.h"
+#include "core/race_state.h"
+
 #include "app/views.h"
+#include "core/run_settings.h"
 #include "editor/editor.h"
 #include "net/net.h"
 #include "platform/audio.h"
@@ -65,8 +69,8 @@ void capture_by_axis() {
 void append_audio_capture() {
     int bytes = 0;
     const unsigned char* block = audio_last_block(&bytes);
-    if (entry_values.audio_capture && block && bytes == capture_block_bytes)
-        fwrite(block, 1, bytes, entry_values.audio_capture);
+    if (run_settings.audio_capture && block && bytes == capture_block_bytes)
+        fwrite(block, 1, bytes, run_settings.audio_capture);
 }
 
 } // namespace
@@ -113,6 +117,6 @@ void run_frame_ticks(game_window* window) {
             (connected && session_server_tick_target() < 1))
             continue;
         game_tick();
-        if (entry_values.audio_capture) append_audio_capture();
+        if (run_settings.audio_capture) append_audio_capture();
     }
 }

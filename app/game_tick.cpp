@@ -2,10 +2,13 @@
 // collisions, roost, the physics step, erosion, every bike's post-step, particles, the start
 // gate, the tick count, demos and the time trial. Deterministic: slot order throughout, no
 // clock, no unordered containers. Main thread only.
-#include "app/main_loop.h"
+#include "app/game_tick.h"
 
-#include "app/run_settings.h"
+#include "app/main_loop.h"
+#include "core/race_state.h"
+
 #include "bike/bike.h"
+#include "core/run_settings.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "track/track.h"
@@ -13,11 +16,13 @@
 #include <algorithm>
 #include <vector>
 
+tick_scratch_record tick_scratch;
+
 namespace {
 
 constexpr int max_extrapolate_ticks = 64;
-constexpr int history_delay_ticks = 127;  // warm-up shows remote riders this far back
-constexpr double start_gate_seconds = 10; // the flaps move this long after the drop
+constexpr int history_delay_ticks = 127;   // warm-up shows remote riders this far back
+constexpr int start_gate_ticks = 10 * 128; // the flaps move for 10 s after the drop
 constexpr int results_interval_ticks = 512;
 
 bool has_bike(int slot) {
@@ -51,11 +56,11 @@ void sort_by_speed(std::vector<int>& riders) {
 // who does not.
 bool remote_collides(int slot, int own) {
     if (remote_state_stale(slot)) return false;
-    return !(!rider_is_straggler(own) && rider_is_straggler(slot));
+    return !straggler_apart(slot, own);
 }
 
 void collide_riders(bool connected) {
-    static std::vector<int> riders;
+    std::vector<int>& riders = tick_scratch.riders;
     riders.clear();
     if (!connected) {
         for (int s = 0; s < slot_count; ++s) {
@@ -82,7 +87,7 @@ void collide_riders(bool connected) {
 
 // A rotating start so that no slot always throws its roost first.
 void emit_roost() {
-    static std::vector<int> occupied;
+    std::vector<int>& occupied = tick_scratch.occupied;
     occupied.clear();
     for (int s = 0; s < slot_count; ++s)
         if (has_bike(s)) occupied.push_back(s);
@@ -127,9 +132,7 @@ void game_tick() {
             if (has_bike(s) && !is_remote(s)) terrain_erode(race_state.slots[s].bike);
     post_step_bikes(connected);
     move_particles();
-    if (race_state.tick_count * tick_length <=
-        race_state.start_tick * tick_length + start_gate_seconds)
-        start_gate_animate();
+    if (race_state.tick_count <= race_state.start_tick + start_gate_ticks) start_gate_animate();
     ++race_state.tick_count;
     if (connected && race_state.tick_count % results_interval_ticks == results_interval_ticks - 1)
         results_recompute();

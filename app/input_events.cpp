@@ -1,10 +1,15 @@
 // app/input_events.cpp — one input event as the tick of its time slot handles it: ride
 // controls first, then the binding capture, the menus, and the game's own keys.
-#include "app/main_loop.h"
+#include "app/input_events.h"
+#include "app/frame_ticks.h"
+#include "app/game_tick.h"
 
-#include "app/run_settings.h"
+#include "app/main_loop.h"
+#include "core/race_state.h"
+
 #include "app/screenshot.h"
 #include "app/views.h"
+#include "core/run_settings.h"
 #include "editor/editor.h"
 #include "net/net.h"
 #include "platform/input.h"
@@ -13,6 +18,10 @@
 #include "race/race.h"
 #include "track/track.h"
 #include "ui/ui.h"
+
+const char* const menu_key_names[menu_key_count] = {
+    "up",  "down",  "left",        "right",        "enter",   "keypad enter",
+    "esc", "pause", "cursor-left", "cursor-right", "page up", "page down"};
 
 namespace {
 

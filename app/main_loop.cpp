@@ -2,10 +2,13 @@
 // buffer swap, the engine sound, the time step and the ticks, the warp's race rotation and
 // the message lines. Runs until the window is closed. Main thread only.
 #include "app/main_loop.h"
+#include "app/frame_ticks.h"
+#include "app/time_step.h"
+#include "core/race_state.h"
 
-#include "app/run_settings.h"
 #include "app/screenshot.h"
 #include "app/views.h"
+#include "core/run_settings.h"
 #include "net/net.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -19,10 +22,6 @@
 #include "ui/ui.h"
 
 loop_state_record loop_state;
-
-const char* const menu_key_names[menu_key_count] = {
-    "up",  "down",  "left",        "right",        "enter",   "keypad enter",
-    "esc", "pause", "cursor-left", "cursor-right", "page up", "page down"};
 
 namespace {
 
@@ -40,7 +39,7 @@ void refresh_view_mode() {
 }
 
 void draw_frame(window_frame* frame) {
-    const entry_values_record& e = entry_values;
+    const run_settings_record& e = run_settings;
     int view = loop_state.view_mode;
     if (choice_is(&settings.video_mode, "Windowed")) {
         run_settings.window_width = frame->width;
@@ -70,7 +69,7 @@ bool slot_silent(int s) {
     int own = session_own_slot();
     if (slot.kind != rider_remote || own >= slot_count || !race_state.slots[own].bike) return false;
     if (remote_state_stale(s)) return true;
-    return !rider_is_straggler(own) && rider_is_straggler(s);
+    return straggler_apart(s, own);
 }
 
 void update_sound() {
@@ -110,9 +109,13 @@ void rotate_finished_race() {
     int last = lineup[gate_count - 1];
     for (int k = gate_count - 1; k > 0; --k) lineup[k] = lineup[k - 1];
     lineup[0] = last;
-    int minutes_ticks = (int)(settings.minutes.value * 60 / tick_length);
-    race_reset(lineup, 0, settings.record.index, minutes_ticks, (int)settings.laps.value,
-               settings.skill.index);
+    race_lineup next;
+    race_lineup_from_gates(&next, lineup);
+    next.record = settings.record.index;
+    next.time_limit_ticks = (int)(settings.minutes.value * 60 / tick_length);
+    next.laps = (int)settings.laps.value;
+    next.skill = settings.skill.index;
+    race_reset(&next);
 }
 
 } // namespace
@@ -128,7 +131,7 @@ bool main_loop_frame(game_window* window) {
     frame_time_step();
     update_cursor();
     run_frame_ticks(window);
-    if (entry_values.warp && loop_state.view_mode != view_title) rotate_finished_race();
+    if (run_settings.warp && loop_state.view_mode != view_title) rotate_finished_race();
     if (loop_state.view_mode == view_title) return true;
     terrain_frame_update(terrain_work_budget);
     message_retire(race_state.game_clock);

@@ -1,20 +1,20 @@
 // app/ride_controls.cpp — the working table of ride controls: axis values, the per-tick
 // control outputs, and how the outputs drive the player's bike.
-#include "app/main_loop.h"
+#include "app/ride_controls.h"
 
-#include "app/bike_setup.h"
-#include "app/settings.h"
+#include "app/main_loop.h"
+#include "core/race_state.h"
+
 #include "bike/bike.h"
+#include "core/bike_setup.h"
+#include "core/settings.h"
+#include "core/vec3.h"
 #include "platform/input.h"
 #include "race/race.h"
 
 namespace {
 
 constexpr float clutch_engage_rate = 4; // per second: a full let-out takes at least 0.25 s
-
-float clamp(float value, float low, float high) {
-    return value < low ? low : value > high ? high : value;
-}
 
 struct ride_control_entry {
     int binding;
@@ -40,7 +40,7 @@ const ride_control_entry ride_table[ride_binding_count] = {
 float axis_value(const control_binding* b, int raw) {
     float v = raw / 32768.0f;
     if (b->axis_high == b->axis_low) return v >= b->axis_low ? 1 : 0;
-    return clamp((v - b->axis_low) / (b->axis_high - b->axis_low), 0, 1);
+    return clamp01((v - b->axis_low) / (b->axis_high - b->axis_low));
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void drive_viewed_bike() {
     loop_state.dab_last = dab;
 
     // Pulling the lever in is immediate; letting it out is rate-limited.
-    float engage = clamp(1 - out[out_clutch] * 8 / 7, 0, 1);
+    float engage = clamp01(1 - out[out_clutch] * 8 / 7);
     if (engage > b->clutch) {
         float limit = b->clutch + clutch_engage_rate * (float)tick_length;
         bike_set_clutch(b, engage < limit ? engage : limit);

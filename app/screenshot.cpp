@@ -1,5 +1,6 @@
 // app/screenshot.cpp — screenshots and the frames of a video recording. Main thread.
 #include "app/screenshot.h"
+#include "core/race_state.h"
 
 #include "app/main_loop.h"
 #include "platform/messages.h"

@@ -1,10 +1,12 @@
 // app/shutdown.cpp — shutdown: the start-up road backwards, the configuration written last
 // before the log closes.
+#include "app/config.h"
 #include "app/startup.h"
+#include "core/race_state.h"
 
 #include "app/main_loop.h"
-#include "app/run_settings.h"
 #include "bike/bike.h"
+#include "core/run_settings.h"
 #include "net/net.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -50,8 +52,8 @@ int shutdown(game_window* window) {
     close_axis(&loop_state.cursor_y);
     for (control_binding& b : settings.bindings) close_axis(&b.axis);
     audio_close(); // 7
-    if (entry_values.audio_capture) fclose(entry_values.audio_capture);
-    entry_values.audio_capture = nullptr;
+    if (run_settings.audio_capture) fclose(run_settings.audio_capture);
+    run_settings.audio_capture = nullptr;
     window_close_gl(window);
     texture_cache_free();
     write_config();      // 8

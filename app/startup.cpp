@@ -2,14 +2,17 @@
 // loop. The order matters: the log starts with the data check, the configuration is read
 // before the derived settings, and the command line overrides both.
 #include "app/startup.h"
+#include "core/race_state.h"
 
-#include "app/bike_setup.h"
 #include "app/command_line.h"
+#include "app/config.h"
 #include "app/main_loop.h"
-#include "app/run_settings.h"
+#include "app/render_settings.h"
 #include "app/track_list.h"
 #include "app/views.h"
 #include "bike/bike.h"
+#include "core/bike_setup.h"
+#include "core/run_settings.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -60,7 +63,7 @@ void attach_controls(game_window* window) {
 
 game_window* create_window() {
     int width = run_settings.window_width, height = run_settings.window_height;
-    int flags = entry_values.color_depth;
+    int flags = run_settings.color_depth;
     if (!choice_is(&settings.video_mode, "Windowed")) {
         flags |= window_fullscreen_flag;
         video_mode_size(&width, &height);
@@ -80,7 +83,7 @@ bool wait_for_window(game_window* window) {
 }
 
 void open_audio() {
-    entry_values_record& e = entry_values;
+    run_settings_record& e = run_settings;
     if (e.record_audio_path) {
         e.audio_capture = fopen(e.record_audio_path, "wb");
         if (!e.audio_capture) log_printf("Can't open '%.900s'\n", e.record_audio_path);
@@ -108,8 +111,8 @@ int startup(int argc, char** argv, game_window** window_out) {
     message_ring.clock = &race_state.game_clock;
 
     ride_controls_init(); // 1
-    entry_values.chase_distance = 10;
-    entry_values.chase_height = 5;
+    run_settings.chase_distance = 10;
+    run_settings.chase_height = 5;
     scramble_prepare_keys(); // 2
     // 3: standard output carries video frames; POSIX streams are binary already.
     if (!check_game_data(game_data_expected_digest)) { // 4
@@ -173,17 +176,23 @@ int startup(int argc, char** argv, game_window** window_out) {
         physics_world_create();
     }
     bool demo_loaded = false; // 25
-    if (app_globals.demo_argument) {
+    if (run_settings.demo_argument) {
         const char* demo_track = nullptr;
-        demo_loaded = demo_load(app_globals.demo_argument, &demo_track);
-        if (demo_loaded) app_globals.start_track = demo_track;
+        demo_loaded = demo_load(run_settings.demo_argument, &demo_track);
+        if (demo_loaded) run_settings.start_track = demo_track;
     }
     race_slots_clear(); // 26
     for (int& gate : race_state.lineup) gate = lineup_empty;
-    if (!app_globals.demo_argument) race_state.lineup[0] = lineup_robot;
-    if (app_globals.start_track) // 27
-        race_reset(race_state.lineup, demo_loaded, 0, 0, start_race_laps, settings.skill.index);
-    menu_set_page(app_globals.server_address ? no_menu : menu_main); // 28
+    if (!run_settings.demo_argument) race_state.lineup[0] = lineup_robot;
+    if (run_settings.start_track) { // 27
+        race_lineup first;
+        race_lineup_from_gates(&first, race_state.lineup);
+        first.playback = demo_loaded;
+        first.laps = start_race_laps;
+        first.skill = settings.skill.index;
+        race_reset(&first);
+    }
+    menu_set_page(run_settings.server_address ? no_menu : menu_main); // 28
     return startup_run_loop;
 }
 

@@ -1,9 +1,12 @@
 // app/time_step.cpp — how much game time a frame may run: real time since the last frame,
 // cut to 0.125 s, or the locked frame rate, or the warp of 100 ticks, stretched toward the
 // server's tick when connected.
-#include "app/main_loop.h"
+#include "app/time_step.h"
 
-#include "app/run_settings.h"
+#include "app/main_loop.h"
+#include "core/race_state.h"
+
+#include "core/run_settings.h"
 #include "net/net.h"
 #include "platform/clock.h"
 
@@ -46,14 +49,14 @@ double frame_time_step() {
     double w = now - L.last_frame_time;
     count_frame(w);
     double step;
-    if (!connected && entry_values.lock_fps > 0) {
-        double frame = 1.0 / entry_values.lock_fps;
+    if (!connected && run_settings.lock_fps > 0) {
+        double frame = 1.0 / run_settings.lock_fps;
         if (w < frame) {
             sleep_seconds(frame - w);
             now = time_now_seconds();
         }
         step = frame;
-    } else if (!connected && entry_values.warp) {
+    } else if (!connected && run_settings.warp) {
         step = warp_ticks * tick_length;
     } else {
         while (w < tick_length) {

@@ -3,7 +3,8 @@
 // "desc"; every "demos/*.qddemo" is a demo.
 #include "app/track_list.h"
 
-#include "app/run_settings.h"
+#include "core/run_settings.h"
+#include "core/settings.h"
 #include "platform/log.h"
 #include "platform/messages.h"
 #include "resources/files.h"
@@ -78,7 +79,7 @@ void demo_list_build() {
 }
 
 void choose_first_track() {
-    const char* wanted = app_globals.start_track ? app_globals.start_track : settings.track;
+    const char* wanted = run_settings.start_track ? run_settings.start_track : settings.track;
     for (size_t i = 0; i < track_list.folders.size(); ++i) {
         if (strcmp(track_list.folders[i], wanted) == 0) {
             set_choice(&settings.track_choice, track_list.names[i]);

@@ -2,7 +2,7 @@
 // display mode of the desktop's colour depth.
 #include "app/startup.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 

@@ -2,6 +2,7 @@
 // chase and free cameras come with the views, and until then those show the clear colour and
 // Tab changes nothing.
 #include "app/views.h"
+#include "core/race_state.h"
 
 #include "app/main_loop.h"
 #include "platform/gl.h"

@@ -2,6 +2,8 @@
 // the game is never connected.
 #include "net/net.h"
 
+#include "core/race_state.h"
+
 int session_connected() {
     return 0;
 }
@@ -12,7 +14,7 @@ int session_warmup() {
     return 0;
 }
 int session_own_slot() {
-    return 160;
+    return no_slot;
 }
 void session_step() {}
 void session_disconnect() {}

@@ -2,6 +2,10 @@
 // until then a race has no gates to count and nothing is recorded.
 #include "race/race.h"
 
+#include "core/race_state.h"
+
+void race_reset(const race_lineup*) {}
+
 void series_list_build() {}
 void series_free() {}
 int lines_loaded() {
@@ -30,10 +34,13 @@ int race_order_count() {
     return 0;
 }
 int race_order_slot(int) {
-    return 160;
+    return no_slot;
 }
 int rider_is_straggler(int) {
     return 0;
+}
+int straggler_apart(int slot, int own) {
+    return !rider_is_straggler(own) && rider_is_straggler(slot);
 }
 void time_trial_note_gates() {}
 void time_trial_tick() {}

@@ -2,6 +2,12 @@
 // the robot riders' lines and driving. Main thread only.
 #pragma once
 
+struct race_lineup;
+
+// Loads the track when it is not the current one and resets the race: riders from the
+// line-up on the start gate, the tick count to 0.
+void race_reset(const race_lineup* lineup);
+
 // Series files: listed at start-up, freed at shutdown.
 void series_list_build();
 void series_free();
@@ -33,6 +39,9 @@ int race_leader_finished();
 int race_order_count();
 int race_order_slot(int index);
 int rider_is_straggler(int slot);
+// The slot straggles and the player's own slot does not: the two are kept apart (no
+// collisions, no sound).
+int straggler_apart(int slot, int own);
 
 // The time trial: gates passed before the tick, evaluated after it.
 void time_trial_note_gates();

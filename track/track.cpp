@@ -5,7 +5,6 @@
 track_record current_track;
 
 void lighting_set_defaults() {}
-void race_reset(const int*, int, int, int, int, int) {}
 void track_lists_create() {}
 int track_loaded() {
     return current_track.loaded;

@@ -12,10 +12,6 @@ extern track_record current_track;
 
 // The lighting values a track starts from before its own "lighting" file.
 void lighting_set_defaults();
-// Loads the track when it is not the current one and resets the race: riders from the
-// line-up on the start gate, the tick count to 0.
-void race_reset(const int* lineup, int playback, int record, int time_limit_ticks, int laps,
-                int skill);
 // The run-long scratch lists of nearby track objects and the track cameras.
 void track_lists_create();
 int track_loaded();

@@ -1,7 +1,7 @@
 // The command line: every option in both value forms, the clamps, the error messages with
 // their exit statuses, "--" and the file arguments.
 #include "app/command_line.h"
-#include "app/run_settings.h"
+#include "core/run_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ class command_line : public testing::Test {
 };
 
 const run_settings_record& rs = run_settings;
-const app_globals_record& g = app_globals;
-const entry_values_record& e = entry_values;
+const run_settings_record& g = run_settings;
+const run_settings_record& e = run_settings;
 
 struct flag_case {
     const char* option;

@@ -2,11 +2,14 @@
 // values are clamped or refused, bindings keep their form, old and broken files still load,
 // and a failed write keeps the old file.
 #include "app/bike_setup.h"
-#include "app/run_settings.h"
+#include "app/config.h"
 #include "app/track_list.h"
+#include "core/bike_setup.h"
+#include "core/run_settings.h"
 #include "resources/files.h"
 #include "resources/writers.h"
 #include "support/child_process.h"
+#include "support/game_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +21,11 @@
 
 namespace {
 
-class config : public testing::Test {
+class config : public game_folders {
   protected:
-    std::string user = make_temp_folder();
-    std::string data = make_temp_folder();
-    std::string home = user + "/Tarvik/";
-
     void SetUp() override {
-        setenv("XDG_DATA_HOME", user.c_str(), 1);
-        setenv("QD_HOME", data.c_str(), 1);
-        file_system_reset();
+        game_folders::SetUp();
         start_values();
-    }
-    void TearDown() override {
-        unsetenv("QD_HOME");
-        file_system_reset();
-        std::filesystem::remove_all(user);
-        std::filesystem::remove_all(data);
     }
     static void start_values() {
         run_settings_reset();

@@ -2,10 +2,13 @@
 // with a window that is open but draws nothing.
 #pragma once
 
-#include "app/bike_setup.h"
+#include "app/frame_ticks.h"
 #include "app/main_loop.h"
-#include "app/run_settings.h"
+#include "app/time_step.h"
 #include "bike/bike.h"
+#include "core/bike_setup.h"
+#include "core/race_state.h"
+#include "core/run_settings.h"
 #include "platform/window.h"
 #include "support/fake_clock.h"
 #include "track/track.h"

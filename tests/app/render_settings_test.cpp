@@ -1,5 +1,7 @@
 // The render settings that follow from the graphics presets and the GL capabilities.
-#include "app/run_settings.h"
+#include "app/render_settings.h"
+#include "core/run_settings.h"
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The time step of a frame and the ticks it runs: real time capped at 0.125 s, the locked
 // frame rate, the warp, the frame histogram, and events in the tick of their time stamp.
+#include "app/time_step.h"
 #include "loop_fixture.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr uint32_t key_z = 0x1000 + 0x2C;
 using time_step = loop_test;
 
 TEST_F(time_step, lock_fps_gives_exactly_its_frame_time) {
-    entry_values.lock_fps = 30;
+    run_settings.lock_fps = 30;
     for (uint64_t real_ms : {5, 50, 33, 0, 100}) {
         double target = loop_state.target_time, clock = race_state.game_clock;
         fake_clock.now_ms += real_ms;
@@ -26,14 +27,14 @@ TEST_F(time_step, lock_fps_gives_exactly_its_frame_time) {
 }
 
 TEST_F(time_step, lock_fps_sleeps_out_a_short_frame) {
-    entry_values.lock_fps = 50; // 20 ms a frame
+    run_settings.lock_fps = 50; // 20 ms a frame
     fake_clock.now_ms += 5;
     frame_time_step();
     EXPECT_GE(fake_clock.now_ms, start_ms + 20);
 }
 
 TEST_F(time_step, warp_runs_100_ticks_a_frame) {
-    entry_values.warp = 1;
+    run_settings.warp = 1;
     EXPECT_EQ(frame(1), 100);
     EXPECT_EQ(frame(500), 100);
 }

@@ -1,10 +1,12 @@
 // The track and demo lists built from the game's files: display names from "desc", the
 // folder when there is none, the order by display name, and the first track chosen.
-#include "app/run_settings.h"
 #include "app/track_list.h"
+#include "core/run_settings.h"
+#include "core/settings.h"
 #include "resources/files.h"
 #include "resources/writers.h"
 #include "support/child_process.h"
+#include "support/game_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +15,15 @@
 
 namespace {
 
-class track_lists : public testing::Test {
+class track_lists : public game_folders {
   protected:
-    std::string data = make_temp_folder();
-    std::string user = make_temp_folder();
-
     void SetUp() override {
-        setenv("QD_HOME", data.c_str(), 1);
-        setenv("XDG_DATA_HOME", user.c_str(), 1);
-        file_system_reset();
+        game_folders::SetUp();
         track_list = track_list_record{};
         settings_reset();
         run_settings_reset();
     }
-    void TearDown() override {
-        unsetenv("QD_HOME");
-        std::filesystem::remove_all(data);
-        std::filesystem::remove_all(user);
-        file_system_reset();
-    }
-    void put(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(write_whole_file(data + "/" + name, bytes));
-    }
+    void put(const std::string& name, const std::string& bytes) { put_data(name, bytes); }
 };
 
 TEST_F(track_lists, tracks_sorted_by_display_name_without_case) {
@@ -65,11 +54,11 @@ TEST_F(track_lists, the_first_track_is_the_wanted_folder) {
     track_list_build();
     choose_first_track();
     EXPECT_STREQ(choice_name(&settings.track_choice), "Rabbit Hill") << "the configured track";
-    app_globals.start_track = "dunes";
+    run_settings.start_track = "dunes";
     choose_first_track();
     EXPECT_STREQ(choice_name(&settings.track_choice), "Dunes") << "--track wins";
     settings.track_choice.index = 0;
-    app_globals.start_track = "elsewhere";
+    run_settings.start_track = "elsewhere";
     choose_first_track();
     EXPECT_EQ(settings.track_choice.index, 0) << "an unknown folder keeps the first of the list";
 }

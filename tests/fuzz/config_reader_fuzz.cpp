@@ -1,7 +1,8 @@
 // tests/fuzz/config_reader_fuzz.cpp — the configuration reader (and the bike setup reader it
 // offers each line to first) on any bytes.
-#include "app/bike_setup.h"
-#include "app/run_settings.h"
+#include "app/config.h"
+#include "core/bike_setup.h"
+#include "core/run_settings.h"
 #include "resources/internal.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "resources/writers.h"
 
 #include "support/child_process.h"
-#include "support/saved_environment.h"
+#include "support/game_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -22,30 +22,8 @@ using namespace std::string_literals;
 
 namespace {
 
-// Each test gets a fresh root with the user's data folder (the user home is its "Tarvik/")
-// and the game's data folder; the environment points there and is put back afterwards.
-class FileSystem : public testing::Test {
+class FileSystem : public game_folders {
   protected:
-    saved_environment environment{"XDG_DATA_HOME", "HOME", "QD_HOME", "VEXO_LOGFILE",
-                                  "VEXO_LOGFILE_FLAGS"};
-    std::string root = make_temp_folder();
-    std::string home = root + "/xdg/Tarvik/";
-    std::string data = root + "/data/";
-
-    void SetUp() override {
-        setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("QD_HOME", (root + "/data").c_str(), 1);
-        unsetenv("VEXO_LOGFILE"); // would send the data check's log elsewhere
-        unsetenv("VEXO_LOGFILE_FLAGS");
-        fs::create_directories(data);
-        file_system_reset();
-    }
-    void TearDown() override {
-        file_system_reset();
-        fs::remove_all(root);
-    }
-
     void put(const std::string& path, const std::string& bytes) {
         ASSERT_TRUE(write_whole_file(path, bytes)) << path;
     }

@@ -8,7 +8,7 @@
 
 #include "platform/messages.h"
 #include "support/child_process.h"
-#include "support/saved_environment.h"
+#include "support/game_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,28 +26,12 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-// Game names resolve to a fresh user home and data folder; the environment is put back after.
-class Images : public testing::Test {
+// Game names resolve to a fresh user home and data folder.
+class Images : public game_folders {
   protected:
-    saved_environment environment{"XDG_DATA_HOME", "HOME", "QD_HOME"};
-    std::string root = make_temp_folder();
-    std::string home = root + "/xdg/Tarvik/";
-    std::string data = root + "/data/";
-
-    void SetUp() override {
-        setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("QD_HOME", data.c_str(), 1);
-        fs::create_directories(data);
-        file_system_reset();
-    }
-    void TearDown() override {
-        file_system_reset();
-        fs::remove_all(root);
-    }
     // Writes a data-folder file; the index sees it after the reset.
     void put(const std::string& name, const std::string& content) {
-        ASSERT_TRUE(write_whole_file(data + name, content)) << name;
+        put_data(name, content);
         file_system_reset();
     }
 };

@@ -6,7 +6,7 @@
 #include "resources/writers.h"
 
 #include "support/child_process.h"
-#include "support/saved_environment.h"
+#include "support/game_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,29 +26,10 @@ using namespace std::string_literals;
 
 namespace {
 
-// A fresh folder per test holding the user's data folder (the user home is its "Tarvik/")
-// and the game's data folder, where put() and open() work.
-class Streams : public testing::Test {
+// The game folders, where put() and open() work.
+class Streams : public game_folders {
   protected:
-    saved_environment environment{"XDG_DATA_HOME", "HOME", "QD_HOME"};
-    std::string root = make_temp_folder() + "/";
-    std::string home = root + "xdg/Tarvik/";
-    std::string data = root + "data/";
-
-    void SetUp() override {
-        setenv("XDG_DATA_HOME", (root + "xdg").c_str(), 1);
-        setenv("HOME", (root + "home").c_str(), 1);
-        setenv("QD_HOME", data.c_str(), 1);
-        file_system_reset();
-    }
-    void TearDown() override {
-        file_system_reset();
-        fs::remove_all(root);
-    }
-
-    void put(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(write_whole_file(data + name, bytes)) << name;
-    }
+    void put(const std::string& name, const std::string& bytes) { put_data(name, bytes); }
     stream* open(const std::string& name) {
         return stream_open(name[0] == '@' ? name.c_str() : (data + name).c_str(), "rb");
     }

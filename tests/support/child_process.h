@@ -14,6 +14,14 @@ int run_in_child(const std::function<int()>& body);
 int run_program(const std::string& path, const std::vector<std::string>& args,
                 const std::vector<std::string>& env, std::string* error_text);
 
+// Starts a program in the background with arguments and environment additions; its
+// standard input and output are /dev/null, its errors go where the test's go.
+int start_program(const std::string& path, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env);
+// Waits up to timeout_ms for the program to end and returns its exit status; a program still
+// running then is killed and -1 returned.
+int wait_program(int pid, int timeout_ms);
+
 // The whole content of a file ("" when missing).
 std::string read_file(const std::string& path);
 // A fresh empty folder under the system's temporary folder.

@@ -1,8 +1,10 @@
 // Game controllers through SDL's virtual joysticks: the roll call names them, buttons become
 // events with the device's codes, axes read back through their handles, triggers rest at 0,
 // and an axis drives a ride control over its configured range.
+#include "app/frame_ticks.h"
 #include "app/main_loop.h"
-#include "app/run_settings.h"
+#include "core/race_state.h"
+#include "core/run_settings.h"
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "platform/window.h"

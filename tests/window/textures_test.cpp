@@ -11,6 +11,7 @@
 #include "resources/textures.h"
 #include "resources/writers.h"
 #include "support/child_process.h"
+#include "support/game_folders.h"
 #include "support/png_file.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +34,12 @@ GLint uploaded_width(unsigned id) {
     return width;
 }
 
-class textures : public testing::Test {
+class textures : public game_folders {
   protected:
     game_window* w = nullptr;
-    std::string data = make_temp_folder();
-    std::string user = make_temp_folder();
 
     void SetUp() override {
-        setenv("QD_HOME", data.c_str(), 1);
-        setenv("XDG_DATA_HOME", user.c_str(), 1);
-        file_system_reset();
+        game_folders::SetUp();
         w = window_open_gl("Tarvik", 160, 120, 24, 0, 16, 0, 0);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(gl_load_capabilities());
@@ -52,14 +49,9 @@ class textures : public testing::Test {
     void TearDown() override {
         texture_cache_free();
         if (w) window_close_gl(w);
-        unsetenv("QD_HOME");
-        file_system_reset();
-        std::filesystem::remove_all(data);
-        std::filesystem::remove_all(user);
+        game_folders::TearDown();
     }
-    void put(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(write_whole_file(data + "/" + name, bytes));
-    }
+    void put(const std::string& name, const std::string& bytes) { put_data(name, bytes); }
 };
 
 TEST_F(textures, one_upload_per_name_and_memory_counted_again_per_generation) {
@@ -184,8 +176,7 @@ TEST_F(textures, fonts_are_cut_at_their_marker_columns) {
 
 // The game's own data: its font and one texture in each format load through the manager.
 TEST_F(textures, the_default_data_loads_in_every_format) {
-    setenv("QD_HOME", std::filesystem::path(TARVIK_BINARY).parent_path().c_str(), 1);
-    file_system_reset();
+    use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
     for (const char* name :
          {"@colors/white.png", "@colors/grey.ppm", "@colors/tape.r7", "@colors/blink.seq",
           "@colors/plain.png", "!@title.png", "!@tach.png", "!@shifter.png", "!@pitboard.png"})
@@ -203,8 +194,7 @@ TEST_F(textures, the_default_data_loads_in_every_format) {
 // Text drawn with the game's font over the start colour: coloured escapes and more glyphs than
 // one batch holds; the picture is kept for a person to look at.
 TEST_F(textures, text_draws_in_its_colours) {
-    setenv("QD_HOME", std::filesystem::path(TARVIK_BINARY).parent_path().c_str(), 1);
-    file_system_reset();
+    use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
     fonts_setup();
     ASSERT_NE(main_font.texture, 0u);
     window_frame* frame = window_begin_frame(w);

@@ -176,27 +176,14 @@ TEST(game_window, the_game_answers_a_key_and_closes_cleanly) {
     ASSERT_NE(config, nullptr);
     fputs("throttle_key=(k)q\nvideo_mode=Windowed\nxres=400\nyres=300\n", config);
     fclose(config);
-    pid_t game = fork();
-    if (game == 0) {
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        execl(TARVIK_BINARY, TARVIK_BINARY, "--debug", "--nosound", (char*)nullptr);
-        _exit(127);
-    }
+    int game = start_program(TARVIK_BINARY, {"--debug", "--nosound"}, {"XDG_DATA_HOME=" + home});
     unsigned long id = find_window("Tarvik");
     ASSERT_NE(id, 0u);
     std::string keys = "xdotool windowfocus --sync " + std::to_string(id) + " key --delay 50 q";
     EXPECT_EQ(system(keys.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     send_close_request(id);
-    int status = -1;
-    for (int i = 0; i < 100 && waitpid(game, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (waitpid(game, &status, WNOHANG) == 0) {
-        kill(game, SIGKILL);
-        waitpid(game, &status, 0);
-        FAIL() << "the game did not close";
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(wait_program(game, 10000), 0) << "the game did not close cleanly";
     std::string log = read_file(home + "/Tarvik/lastlog.txt");
     EXPECT_NE(log.find("Ride control \"Throttle\" pressed\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Ride control \"Throttle\" released\n"), std::string::npos) << log;

@@ -163,7 +163,7 @@ std::vector<polyline> glyph_lines(char ch, float* width) {
     return lines;
 }
 
-float text_width(const char* text, float scale) {
+float glyph_text_width(const char* text, float scale) {
     float w = 0;
     for (const char* t = text; *t; t++) {
         float gw;
@@ -173,8 +173,8 @@ float text_width(const char* text, float scale) {
     return w * scale;
 }
 
-void draw_text(canvas& c, const char* text, float x, float baseline, float scale, float pen_radius,
-               colour col) {
+void draw_glyph_text(canvas& c, const char* text, float x, float baseline, float scale,
+                     float pen_radius, colour col) {
     std::vector<polyline> all;
     float pen = x + (glyph_pen_radius + glyph_spacing / 2) * scale;
     for (const char* t = text; *t; t++) {

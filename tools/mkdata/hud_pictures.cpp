@@ -12,13 +12,6 @@ namespace {
 constexpr float pi = 3.14159265358979f;
 constexpr colour clear = {0, 0, 0, 0};
 
-float mix(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-float clamp01(float v) {
-    return v < 0 ? 0 : v > 1 ? 1 : v;
-}
-
 // The glyph with its ink centred on (cx, cy), picture coordinates.
 void draw_glyph_centred(canvas& c, char ch, float cx, float cy, float scale, float pen,
                         colour col) {
@@ -30,10 +23,10 @@ void draw_glyph_centred(canvas& c, char ch, float cx, float cy, float scale, flo
     draw_strokes(c, lines, pen, col);
 }
 
-void draw_text_centred(canvas& c, const char* text, float cx, float cy, float scale, float pen,
-                       colour col) {
-    float w = text_width(text, scale);
-    draw_text(c, text, cx - w / 2, cy + glyph_cap_height / 2 * scale, scale, pen, col);
+void draw_glyph_text_centred(canvas& c, const char* text, float cx, float cy, float scale,
+                             float pen, colour col) {
+    float w = glyph_text_width(text, scale);
+    draw_glyph_text(c, text, cx - w / 2, cy + glyph_cap_height / 2 * scale, scale, pen, col);
 }
 
 // The dial's angle for the rpm in thousands: 0 at lower left, 16 at lower right, clockwise,
@@ -100,11 +93,11 @@ std::string make_tach_picture() {
         snprintf(label, sizeof label, "%d", n);
         float a = dial_angle((float)n);
         colour col = n >= 14 ? colour{1, 0.3f, 0.25f, 1} : tick;
-        draw_text_centred(c, label, cx + 74 * std::cos(a), cy - 74 * std::sin(a), 0.62f, 1.25f,
-                          col);
+        draw_glyph_text_centred(c, label, cx + 74 * std::cos(a), cy - 74 * std::sin(a), 0.62f,
+                                1.25f, col);
     }
-    draw_text_centred(c, "x1000", cx, cy + 48, 0.5f, 0.95f, {0.7f, 0.7f, 0.68f, 1});
-    draw_text_centred(c, "rpm", cx, cy + 64, 0.5f, 0.95f, {0.7f, 0.7f, 0.68f, 1});
+    draw_glyph_text_centred(c, "x1000", cx, cy + 48, 0.5f, 0.95f, {0.7f, 0.7f, 0.68f, 1});
+    draw_glyph_text_centred(c, "rpm", cx, cy + 64, 0.5f, 0.95f, {0.7f, 0.7f, 0.68f, 1});
     return canvas_png(c, 4);
 }
 

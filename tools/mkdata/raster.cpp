@@ -2,6 +2,7 @@
 // antialiasing so every edge is smooth without a supersampled copy of the picture.
 #include "tools/mkdata/raster.h"
 
+#include "core/vec3.h"
 #include "resources/writers.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 constexpr int sub_rows = 5;
-
-float clamp01(float v) {
-    return v < 0 ? 0 : v > 1 ? 1 : v;
-}
 
 float segment_distance(float px, float py, point a, point b) {
     float dx = b.x - a.x, dy = b.y - a.y;

@@ -3,12 +3,19 @@
 // that the font picture, the dials and the title share.
 #pragma once
 
+#include "core/vec3.h"
+
 #include <string>
 #include <vector>
 
 struct colour {
     float r, g, b, a; // 0..1, alpha not premultiplied
 };
+
+// The straight blend of two colours, channel by channel.
+inline colour mix(colour a, colour b, float t) {
+    return {mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t), mix(a.a, b.a, t)};
+}
 
 struct point {
     float x, y;
@@ -42,7 +49,7 @@ constexpr float glyph_cap_height = 19;
 // The centre lines of the printable character, and the width they span (digits share one).
 std::vector<polyline> glyph_lines(char ch, float* width);
 // The text's advance at the scale, with the font's spacing.
-float text_width(const char* text, float scale);
+float glyph_text_width(const char* text, float scale);
 // Draws the text with its left edge at x and baseline at y (picture coordinates, y down).
-void draw_text(canvas& c, const char* text, float x, float baseline, float scale, float pen_radius,
-               colour col);
+void draw_glyph_text(canvas& c, const char* text, float x, float baseline, float scale,
+                     float pen_radius, colour col);

@@ -13,18 +13,9 @@ namespace {
 constexpr int width = 1024, height = 512;
 constexpr float pi = 3.14159265358979f;
 
-float mix(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-float clamp01(float v) {
-    return v < 0 ? 0 : v > 1 ? 1 : v;
-}
 float smooth(float t) {
     t = clamp01(t);
     return t * t * (3 - 2 * t);
-}
-colour mix(colour a, colour b, float t) {
-    return {mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t), mix(a.a, b.a, t)};
 }
 
 // Lattice value noise from an integer hash: the same on every machine.
@@ -242,11 +233,11 @@ std::string make_title_picture() {
 
     // "Tarvik": shadow, dark outline, then letters lit from above.
     constexpr float scale = 5.6f, pen = 11.5f, baseline = 142;
-    float x = (width - text_width("Tarvik", scale)) / 2;
-    draw_text(c, "Tarvik", x + 8, baseline + 8, scale, pen + 4, {0, 0, 0, 0.4f});
-    draw_text(c, "Tarvik", x, baseline, scale, pen + 6, {0.2f, 0.07f, 0.02f, 1});
+    float x = (width - glyph_text_width("Tarvik", scale)) / 2;
+    draw_glyph_text(c, "Tarvik", x + 8, baseline + 8, scale, pen + 4, {0, 0, 0, 0.4f});
+    draw_glyph_text(c, "Tarvik", x, baseline, scale, pen + 6, {0.2f, 0.07f, 0.02f, 1});
     canvas letters = make_canvas(width, height, {1, 1, 1, 0});
-    draw_text(letters, "Tarvik", x, baseline, scale, pen, {1, 1, 1, 1});
+    draw_glyph_text(letters, "Tarvik", x, baseline, scale, pen, {1, 1, 1, 1});
     for (int y = 0; y < height; y++) {
         float t = clamp01((y - 30) / 115.0f);
         colour col = mix(colour{1, 0.93f, 0.45f, 1}, colour{0.95f, 0.42f, 0.06f, 1}, t);

@@ -1,8 +1,8 @@
-// app/race_state.h — the rider slot table and the race clock, shared by the tick, the race
-// reset, demos, robots and the network session. Main thread only.
+// core/race_state.h — the rider slot table and the race clock, shared by the tick, the race
+// reset, demos, robots, the race display and the network session. Main thread only.
 #pragma once
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 struct bike;
 struct sound_voice;
@@ -34,6 +34,19 @@ struct race_state_record {
     int rider_count;        // riders in the race
 };
 extern race_state_record race_state;
+
+// What a race reset starts from: a line-up code per slot (0 empty, 1 human, 2..4 robots,
+// 5 and 1000 + n as the reset defines them) and the race's own values.
+struct race_lineup {
+    int codes[slot_count];
+    int playback;         // a loaded demo plays in this race
+    int record;           // the race is recorded as a demo
+    int time_limit_ticks; // 0: the race is run by laps alone
+    int laps;
+    int skill; // robot skill: 0 novice, 1 amateur, 2 expert
+};
+// The line-up from the 40 gate choices, the remaining slots empty.
+void race_lineup_from_gates(race_lineup* lineup, const int* gates);
 
 constexpr int remote_stale_ticks = 128; // a remote state older than 1 s is stale
 // The slot's latest state from the server is at least remote_stale_ticks old.

@@ -1,5 +1,6 @@
-// app/settings.h — every configurable value as a menu record: choices, numbers and control
-// bindings, with their start values. Live for the whole run; main thread only.
+// core/settings.h — every configurable value as a menu record: choices, numbers and control
+// bindings, with their start values. Live for the whole run; main thread only. Reading and
+// writing them in files belongs to the application (app/config.cpp).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,13 @@ struct setting_number {
     const char* key;
     const char* label;
     double value, step, minimum, maximum;
+};
+
+// One number or choice item of a file, in the order the file carries it: exactly one of the
+// two is set.
+struct setting_item {
+    setting_number* number;
+    setting_choice* choice;
 };
 
 // A key or an axis with a range; the range maps raw / 32768 onto 0..1.
@@ -119,10 +127,3 @@ bool set_choice(setting_choice* choice, const char* text);
 const char* choice_name(const setting_choice* choice);
 bool choice_is(const setting_choice* choice, const char* name);
 
-// The configuration file: read at start-up, written in full at shutdown. Window size and
-// display switches go straight into the run settings.
-void read_config();
-void write_config();
-// The configuration's lines from an open stream (what read_config does with "@config").
-struct stream;
-void config_read_lines(stream* in);

@@ -1,42 +1,10 @@
-// app/run_settings.cpp — start values of the run-long records and the render settings that
-// follow from the graphics settings.
-#include "app/run_settings.h"
+// app/render_settings.cpp — the drawing values of the run record that follow from the
+// graphics settings. Start-up only.
+#include "app/render_settings.h"
 
-run_settings_record run_settings;
-app_globals_record app_globals;
-entry_values_record entry_values;
-
-namespace {
-template <typename T>
-T clamp(T value, T low, T high) {
-    return value < low ? low : value > high ? high : value;
-}
-} // namespace
-
-void run_settings_reset() {
-    run_settings_record& r = run_settings;
-    r = run_settings_record{};
-    r.window_width = 640;
-    r.window_height = 480;
-    r.roost_frequency = 1000;
-    r.ground_texture_size = 128;
-    r.ground_mipmaps = 1;
-    r.terrain_shaders = 1;
-    r.texture_compress = 1;
-    r.shaders = 1;
-    r.reflections = 1;
-    r.terrain_detail = 0.02f;
-    r.max_detail_distance = 70;
-    r.detail_fade_distance = 75;
-    r.lod_scale = 1;
-    app_globals = app_globals_record{};
-    entry_values = entry_values_record{};
-    entry_values.show_pause_text = 1;
-    entry_values.show_hud = 1;
-    entry_values.color_depth = 16;
-    entry_values.chase_center[1] = 2.52f;
-    entry_values.chase_center[2] = 0.52f;
-}
+#include "core/run_settings.h"
+#include "core/settings.h"
+#include "core/vec3.h"
 
 void derive_render_settings() {
     run_settings_record& r = run_settings;

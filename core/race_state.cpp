@@ -1,5 +1,5 @@
-// app/race_state.cpp — the slot table and the race clock.
-#include "app/race_state.h"
+// core/race_state.cpp — the slot table and the race clock.
+#include "core/race_state.h"
 
 #include <cstring>
 
@@ -28,4 +28,9 @@ bool viewed_is_local() {
 
 bool remote_state_stale(int slot) {
     return race_state.tick_count - race_state.slots[slot].last_update_tick >= remote_stale_ticks;
+}
+
+void race_lineup_from_gates(race_lineup* lineup, const int* gates) {
+    *lineup = race_lineup{};
+    for (int g = 0; g < gate_count; ++g) lineup->codes[g] = gates[g];
 }

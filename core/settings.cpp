@@ -1,6 +1,6 @@
-// app/settings.cpp — the settings records with their names, ranges and start values, and
+// core/settings.cpp — the settings records with their names, ranges and start values, and
 // the four graphics presets.
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include "platform/messages.h"
 
