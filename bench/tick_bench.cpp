@@ -1,11 +1,11 @@
 // bench/tick_bench.cpp — the cost of the frame's tick loop and of one game tick with a full
 // field of riders, so that the 128 ticks a second keep their headroom as the game grows.
-#include "app/main_loop.h"
 #include "app/frame_ticks.h"
 #include "app/game_tick.h"
+#include "app/main_loop.h"
+#include "bike/bike.h"
 #include "core/race_state.h"
 #include "core/run_settings.h"
-#include "bike/bike.h"
 #include "platform/window.h"
 #include "track/track.h"
 

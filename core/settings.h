@@ -126,4 +126,3 @@ void settings_apply_preset(int preset);
 bool set_choice(setting_choice* choice, const char* text);
 const char* choice_name(const setting_choice* choice);
 bool choice_is(const setting_choice* choice, const char* name);
-
