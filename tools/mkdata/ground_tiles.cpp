@@ -281,8 +281,7 @@ int ground_tile_for_corners(const ground_surface corners[4]) {
 }
 
 std::string ground_tileinfo() {
-    std::string text =
-        "# Made by mkdata: loose dirt, hard-pack, grass, sand and the blends between them.\n";
+    std::string text;
     for (int s = 0; s < surface_count; ++s)
         text += tile_lines((ground_surface)s, (ground_surface)s, 0, ground_tile_texture(s));
     for (int p = 0; p < pair_count; ++p)
