@@ -68,7 +68,8 @@ struct ground_hooks_record {
     void (*add_decal)(terrain* t, const decal* d);
     // The samples of the inclusive rectangle changed their shading or normals.
     void (*mark_dirty)(terrain* t, int x0, int z0, int x1, int z1);
-    // Everything the renderer made for this terrain.
+    // Everything the renderer made for this terrain; called for every record freed, also for
+    // one the renderer never saw (ground still null).
     void (*free)(terrain* t);
 };
 extern ground_hooks_record ground_hooks;

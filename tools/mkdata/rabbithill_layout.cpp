@@ -84,12 +84,12 @@ const std::vector<layout_point>& rabbithill_layout() {
         {960, 150, 28, hp, tf::rhythm}, // rhythm section, westbound
         {680, 150, 28, hp, tf::flat},
         {560, 175, 28, hp, tf::berm},
-        {470, 260, 28, hp, tf::off_camber}, // down the hill's flank, falling away
-        {400, 370, 28, hp, tf::flat},
+        {470, 260, 28, hp, tf::off_camber}, // over the hilltop, falling away
+        {400, 370, 28, hp, tf::off_camber},
         {320, 430, 28, hp, tf::berm},
-        {200, 460, 28, hp, tf::berm},     // the west hairpin
-        {150, 560, 26, sand, tf::whoops}, // sand whoops, south-east
-        {300, 760, 26, hp, tf::flat},
+        {200, 460, 28, hp, tf::berm},        // the west hairpin
+        {150, 560, 26, sand, tf::whoops},    // sand whoops, south-east
+        {300, 760, 26, hp, tf::double_jump}, // a second double
         {430, 800, 28, hp, tf::berm},
         {500, 880, 28, hp, tf::berm}, // right-hander onto the finish straight
         {420, 950, 32, hp, tf::finish},
@@ -170,6 +170,10 @@ std::vector<centreline_sample> rabbithill_centreline(float step) {
         // The left of travel is (dir_z, -dir_x); turning toward it is negative in x-z.
         out[i].curvature = -turn / (2 * reach * step);
     }
+    // The turn of each stretch, summed from the curvature.
+    std::vector<float> turns(count, 0);
+    for (const centreline_sample& c : out) turns[c.point] += c.curvature * step;
+    for (centreline_sample& c : out) c.stretch_turn = turns[c.point];
     return out;
 }
 
@@ -201,16 +205,19 @@ float track_profile_height(const centreline_sample& c, float offset) {
             }
         }
     }
-    // Turns are banked up on the outside; the off-camber turn leans the other way.
+    // Turns are banked up on the outside; the off-camber stretch leans the other way.
     float outside = c.curvature > 0 ? -offset : offset; // ft toward the outside of the turn
     float bank = clamp01(outside / half);
     float turn = std::fabs(c.curvature);
     switch (c.feature) {
     case tf::start:
     case tf::finish: break;
-    case tf::off_camber:
-        h -= std::min(turn * 300, 3.5f) * clamp(outside / half, -1.0f, 1.0f);
+    case tf::off_camber: {
+        // The whole stretch leans out of its turn, whatever the curvature at this step.
+        float out_of_turn = c.stretch_turn > 0 ? -offset : offset;
+        h -= 3.5f * clamp(out_of_turn / half, -1.0f, 1.0f);
         break;
+    }
     default: {
         float strength = c.feature == tf::berm ? 650.0f : 250.0f;
         float berm = std::min(turn * strength, 5.5f);

@@ -53,6 +53,7 @@ struct centreline_sample {
     int point;          // the layout point that starts the stretch
     float along;        // ft from that point
     float stretch_length; // ft from that point to the next
+    float stretch_turn;   // radians the stretch turns, positive to the left
     track_surface surface;
     track_feature feature;
 };

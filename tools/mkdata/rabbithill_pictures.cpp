@@ -78,18 +78,19 @@ std::string make_rabbithill_map_picture(const rabbithill_ground& g, float x0, fl
     // The gate and the grid behind it, and the finish line.
     const colour white{1, 1, 1, 1}, yellow{1, 0.85f, 0.1f, 1}, black{0, 0, 0, 1};
     view v{x0, z0, scale};
+    float pen = std::max(1.2f, 0.6f * scale); // marks stay visible on the whole field
     float gate = start_gate_distance;
-    draw_strokes(c, {{across(g, gate, -22, v), across(g, gate, 22, v)}}, 0.6f * v.scale, white);
+    draw_strokes(c, {{across(g, gate, -22, v), across(g, gate, 22, v)}}, pen, white);
     for (int row = 0; row < start_grid_rows; ++row)
         for (int col = 0; col < start_grid_columns; ++col) {
             float offset = (col - (start_grid_columns - 1) / 2.0f) * start_grid_column_spacing;
             point p = across(g, gate - 4 - row * start_grid_row_spacing, offset, v);
-            fill_circle(c, p.x, p.y, 0.6f * v.scale, yellow);
+            fill_circle(c, p.x, p.y, pen, yellow);
         }
     float finish = rabbithill_finish_distance();
     for (int n = -8; n < 8; ++n)
-        draw_strokes(c, {{across(g, finish, n * 2.0f, v), across(g, finish, n * 2.0f + 2, v)}},
-                     0.6f * v.scale, n % 2 ? white : black);
+        draw_strokes(c, {{across(g, finish, n * 2.0f, v), across(g, finish, n * 2.0f + 2, v)}}, pen,
+                     n % 2 ? white : black);
     return canvas_png(c, 3);
 }
 
