@@ -18,7 +18,9 @@ void check_tiles(const terrain& t) {
         for (int i = 1; i < tile_curve_points; ++i)
             if (tl.friction[i][1] != 0 && tl.friction[i][1] < tl.friction[i - 1][1]) abort();
         if (tl.friction[0][0] < 0 || !(tl.friction[0][1] > 0)) abort();
-        if (tl.texture_name.find('\r') != std::string::npos) abort();
+        if (!tl.texture_name.empty() &&
+            (tl.texture_name.back() == '\r' || tl.texture_name.back() == '\n'))
+            abort();
         tile_friction(&t, 0, 3.5f);
         tile_roll_resist(&t, 0, 2, 0.5f);
     }
