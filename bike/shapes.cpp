@@ -41,9 +41,10 @@ std::unique_ptr<shape> shape_read(stream* in, const char* name) {
         if (stream_scanf(in, "%f %f %f %f", &p.radius, &p.mu, &p.kp, &p.kd) != 4) return nullptr;
         float values[] = {p.centre.x, p.centre.y, p.centre.z, p.radius, p.mu, p.kp, p.kd};
         for (float v : values)
-            if (!std::isfinite(v)) return nullptr;
+            if (!std::isfinite(v)) return nullptr; // nothing could collide with it sensibly
         s->bound = std::fmax(s->bound, length(p.centre) + p.radius);
     }
+    if (!std::isfinite(s->bound)) return nullptr; // centres too far out to measure
     return s;
 }
 

@@ -51,6 +51,8 @@ TEST_F(shapes, files_that_do_not_parse_completely_give_no_shape) {
         {"words.shp", "1\n0 0 zero 1 0.5 5000 250\n", false},
         {"empty.shp", "", false},
         {"text.shp", "spheres\n", false},
+        {"nan.shp", "1\n0 0 0 nan 0.5 5000 250\n", false},
+        {"far.shp", "1\n3e38 3e38 0 1 0.5 5000 250\n", false},
     };
     for (const case_row& c : cases) put_data(c.name, c.text);
     for (const case_row& c : cases)
