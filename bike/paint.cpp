@@ -22,6 +22,16 @@ std::string painted_name(const char* name, const char* texture_name, const char*
     return std::string(name, dot) + std::string(first, second) + extension;
 }
 
+std::string painted_name_in_texture_folder(const std::string& painted, const char* texture_name) {
+    const char* slash = texture_name ? strrchr(texture_name, '/') : nullptr;
+    if (!slash || painted.empty()) return "";
+    size_t last = painted.rfind('/');
+    std::string file = last != std::string::npos ? painted.substr(last + 1)
+                       : painted[0] == '@'       ? painted.substr(1)
+                                                 : painted;
+    return std::string(texture_name, slash + 1) + file;
+}
+
 namespace {
 
 // The colour after the word, when all three numbers convert and are finite.

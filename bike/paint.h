@@ -11,6 +11,11 @@
 // its second. Empty (none) when the model name has no extension or the texture's file part
 // has fewer than two dashes.
 std::string painted_name(const char* name, const char* texture_name, const char* extension);
+// Where a painted model is looked for next, in the texture's own folder: the painted name's
+// file part after the texture's folder, so "@paints/crf450v2013-blue-x.png" takes
+// "@crf450v2013_frame-blue.rw" from "@paints/crf450v2013_frame-blue.rw". Empty when the
+// texture name has no folder.
+std::string painted_name_in_texture_folder(const std::string& painted, const char* texture_name);
 
 struct plate_colours {
     uint8_t background[3] = {255, 255, 255};

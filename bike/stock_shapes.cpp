@@ -4,6 +4,7 @@
 #include "bike/bike.h"
 
 #include "bike/bike_info.h"
+#include "platform/log.h"
 #include "resources/internal.h"
 #include "resources/stream.h"
 
@@ -36,5 +37,7 @@ std::string stock_shapes_digest() {
 }
 
 void check_stock_shapes(const char* expected_digest) {
-    if (strcasecmp(stock_shapes_digest().c_str(), expected_digest) != 0) stock_shapes = 0;
+    if (strcasecmp(stock_shapes_digest().c_str(), expected_digest) == 0) return;
+    stock_shapes = 0;
+    log_printf("The default collision shapes are not the stock ones\n");
 }

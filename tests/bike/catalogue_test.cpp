@@ -265,6 +265,19 @@ TEST(paint, painted_names) {
             << c.model << " " << c.texture;
 }
 
+// A paint in a folder of its own: its models are looked for beside the default ones, then in
+// the paint's folder.
+TEST(paint, models_of_a_paint_folder) {
+    const char* texture = "@paints/crf450v2013-blue-x.png";
+    std::string beside = painted_name("@crf450v2013_frame.rw", texture, ".rw");
+    EXPECT_EQ(beside, "@crf450v2013_frame-blue.rw");
+    EXPECT_EQ(painted_name_in_texture_folder(beside, texture), "@paints/crf450v2013_frame-blue.rw");
+    EXPECT_EQ(painted_name_in_texture_folder("@models/a_frame-blue.rw", texture),
+              "@paints/a_frame-blue.rw");
+    EXPECT_EQ(painted_name_in_texture_folder(beside, "@crf450v2013-blue-x.png"), "");
+    EXPECT_EQ(painted_name_in_texture_folder("", texture), "");
+}
+
 TEST(paint, plate_colours_from_the_info_text) {
     struct case_row {
         const char* info;
