@@ -31,8 +31,8 @@ struct catalogue_row {
 
 // clang-format off
 const catalogue_row rows[bike_model_count] = {
-  // name, class, list, prefix, base, texture base, primary, sprockets, gears,
-  // inertia, down / up rpm, peak torque at rpm, no torque from
+    // name, class, list, prefix, base, texture base, primary, sprockets, gears,
+    // inertia, down / up rpm, peak torque at rpm, no torque from
     {"crf450(2013)", "450f", 2, "crf450v2013-", "crf450v2013", nullptr, 2.7391f, 13, 48, {1.8f, 1.4706f, 1.2353f, 1.05f, 0.9091f, no}, 0.00885009765625f, 6000, 10500, 31, 7000, 12000},
     {"kx450f(2013)", "450f", 3, "kx450f-", "kx450f", nullptr, 2.7273f, 13, 50, {1.75f, 1.4118f, 1.1875f, 1, 0.875f, no}, 0.00885009765625f, 6000, 10500, 31.2f, 7000, 12000},
     {"rmz450(2013)", "450f", 4, "rmz450-", "rmz450", nullptr, 2.625f, 13, 50, {1.8f, 1.4706f, 1.2353f, 1.05f, 0.9091f, no}, 0.00885009765625f, 6000, 10500, 33.3f, 7500, 12000},
