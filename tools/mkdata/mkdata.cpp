@@ -44,6 +44,9 @@ int write_pictures(const std::string& folder) {
     ok = put(folder + "/numbers.png", make_numbers_picture()) && ok;
     ok = put(folder + "/numbers-condensed.png", make_condensed_numbers_picture()) && ok;
     rabbithill_ground ground = make_rabbithill_ground();
+    printf("rabbithill: lap %.0f ft, heights %.0f to %.0f ft, finish line %.0f ft along the lap\n",
+           rabbithill_lap_length(), ground.min_height, ground.max_height,
+           rabbithill_finish_distance());
     ok = put(folder + "/rabbithill.png",
              make_rabbithill_map_picture(ground, 0, 0, rabbithill_world_size)) &&
          ok;
