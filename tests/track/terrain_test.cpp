@@ -174,6 +174,41 @@ TEST(terrain_geometry, sizes_outside_the_supported_range_are_refused) {
     EXPECT_FLOAT_EQ(t.tile_size, 6);
 }
 
+int dirty[4];
+void record_dirty(terrain*, int x0, int z0, int x1, int z1) {
+    dirty[0] = x0, dirty[1] = z0, dirty[2] = x1, dirty[3] = z1;
+}
+
+TEST(terrain_reshade, sun_and_ambient_on_the_shading_scale) {
+    terrain t = patch_terrain();
+    t.heights.assign(grid6 * grid6, 0);
+    t.shadows.assign(grid6 * grid6, 0);
+    t.shadows[1] = 255;
+    t.shadows[2] = 51;
+    t.ground_normals = 1;
+    t.normal_map.assign(grid6 * grid6 * 3, 0);
+    ground_hooks.mark_dirty = record_dirty;
+    terrain_light light{{0.6, 0.8, 0}, {1, 1, 0.5f}, {0.5f, 0.25f, 0}};
+    terrain_reshade(&t, light, -5, 0, 3, 200);
+    ground_hooks = {};
+    struct {
+        int sample;
+        uint8_t r, g, b; // (sun * k * (1 - shadow / 255) + ambient) * 0.5 * 255, k = 0.8
+    } cases[] = {{0, 165, 133, 51}, {1, 63, 31, 0}, {2, 145, 113, 40}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(t.shading[c.sample * 3], c.r) << c.sample;
+        EXPECT_EQ(t.shading[c.sample * 3 + 1], c.g) << c.sample;
+        EXPECT_EQ(t.shading[c.sample * 3 + 2], c.b) << c.sample;
+    }
+    EXPECT_EQ(t.shading[4 * 3], 0); // outside the rectangle: untouched
+    // Flat ground's normal map texel: x and z at 128, green the light left by the shadow.
+    EXPECT_EQ(t.normal_map[2 * 3], 128);
+    EXPECT_EQ(t.normal_map[2 * 3 + 1], 204);
+    EXPECT_EQ(t.normal_map[2 * 3 + 2], 128);
+    const int expected[4] = {0, 0, 3, grid6 - 1};
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(dirty[n], expected[n]);
+}
+
 // The newest message lines, oldest first.
 std::string last_messages(int count) {
     std::string text;
