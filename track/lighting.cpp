@@ -3,6 +3,7 @@
 // held in range and a sun vector that can't be made a unit vector is refused.
 #include "track/lighting.h"
 
+#include "core/vec3.h"
 #include "platform/messages.h"
 #include "resources/stream.h"
 #include "track/track_file_io.h"
@@ -38,14 +39,10 @@ void report(const char* format, const std::string& keyword) {
     print_message(text);
 }
 
-// The flare being built by "flare_element" lines until "flare_point" or "flare_vector".
-struct flare_builder {
-    std::vector<flare_element> elements;
-};
-
-// Reads the value of one line; false when it does not have the keyword's form.
-bool read_value(lighting_record* l, flare_builder* flare, const std::string& key, stream* v,
-                const std::string& rest) {
+// Reads the value of one line; false when it does not have the keyword's form. flare holds
+// the elements of the flare being built until "flare_point" or "flare_vector" ends it.
+bool read_value(lighting_record* l, std::vector<flare_element>* flare, const std::string& key,
+                stream* v, const std::string& rest) {
     float a[3];
     if (key == "sun_vector" || key == "sun_color" || key == "ambient" || key == "global_ambient" ||
         key == "flare_point" || key == "flare_vector") {
@@ -63,9 +60,9 @@ bool read_value(lighting_record* l, flare_builder* flare, const std::string& key
         } else if (key == "global_ambient") {
             memcpy(l->global_ambient, a, sizeof a);
         } else {
-            lens_flare f{flare->elements, {a[0], a[1], a[2]}, key == "flare_vector"};
+            lens_flare f{*flare, {a[0], a[1], a[2]}, key == "flare_vector"};
             l->flares.push_back(std::move(f));
-            flare->elements.clear();
+            flare->clear();
         }
         return true;
     }
@@ -76,7 +73,7 @@ bool read_value(lighting_record* l, flare_builder* flare, const std::string& key
                          &e.color[0], &e.color[1], &e.color[2], &e.size, name) != 7)
             return false;
         e.texture = name;
-        if ((int)flare->elements.size() < flare_element_limit) flare->elements.push_back(e);
+        if ((int)flare->size() < flare_element_limit) flare->push_back(e);
         return true;
     }
     if (key == "fog") {
@@ -96,14 +93,10 @@ bool read_value(lighting_record* l, flare_builder* flare, const std::string& key
         float plane;
         if (stream_scanf(v, "%f", &plane) != 1) return false;
         if (key == "near_plane") {
-            l->near_plane = plane < near_plane_min   ? near_plane_min
-                            : plane > near_plane_max ? near_plane_max
-                                                     : plane;
+            l->near_plane = clamp(plane, near_plane_min, near_plane_max);
             if (l->far_plane < l->near_plane) l->far_plane = l->near_plane;
         } else {
-            l->far_plane = plane > far_plane_max   ? far_plane_max
-                           : plane < l->near_plane ? l->near_plane
-                                                   : plane;
+            l->far_plane = clamp(plane, l->near_plane, far_plane_max);
         }
         return true;
     }
@@ -166,7 +159,7 @@ void lighting_set_defaults() {
 
 void lighting_read(stream* s, lighting_record* l) {
     lighting_reset(l);
-    flare_builder flare;
+    std::vector<flare_element> flare;
     std::string line;
     while (s && stream_read_line(s, &line)) {
         size_t i = 0;

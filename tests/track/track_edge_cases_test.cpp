@@ -97,21 +97,17 @@ TEST(TrackEdgeCases, Table) {
     }
 }
 
-// The log opens once per process, so the debug lines are read from a child's own log.
+// The log opens once per process, so the debug lines are read from a fresh run of this
+// program that only reads the files (the disabled test below).
 TEST(TrackDebugLog, CountsOfGatesAndCameras) {
     std::string folder = make_temp_folder();
     std::string log_path = folder + "/log.txt";
-    int status = run_in_child([&] {
-        log_printf("VEXO_LOGFILE=%s", log_path.c_str());
-        run_settings.debug_level = 1;
-        gates_from(three_checkpoints + "firstlap: 0 1 2\nnormallap: 1 100002\n");
-        cameras_from("addcamera 0 0 0\naddcamera 1 0 0\n");
-        run_settings.debug_level = 0;
-        gates_from(three_checkpoints + "firstlap: 0\nnormallap: 1\n");
-        log_printf(nullptr);
-        return 0;
-    });
-    EXPECT_EQ(status, 0);
+    std::string errors;
+    int status = run_program("/proc/self/exe",
+                             {"--gtest_filter=TrackDebugLogChild.DISABLED_reads_with_debug",
+                              "--gtest_also_run_disabled_tests"},
+                             {"VEXO_LOGFILE=" + log_path}, &errors);
+    EXPECT_EQ(status, 0) << errors;
     std::string log = read_file(log_path);
     EXPECT_NE(log.find("] Found 3 timing gates, first lap has 3 gates, normal lap has 2\n"),
               std::string::npos)
@@ -119,6 +115,14 @@ TEST(TrackDebugLog, CountsOfGatesAndCameras) {
     EXPECT_NE(log.find("] 2 cameras found\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("first lap has 1 gates"), std::string::npos) << log;
     std::filesystem::remove_all(folder);
+}
+
+TEST(TrackDebugLogChild, DISABLED_reads_with_debug) {
+    run_settings.debug_level = 1;
+    gates_from(three_checkpoints + "firstlap: 0 1 2\nnormallap: 1 100002\n");
+    cameras_from("addcamera 0 0 0\naddcamera 1 0 0\n");
+    run_settings.debug_level = 0;
+    gates_from(three_checkpoints + "firstlap: 0\nnormallap: 1\n");
 }
 
 } // namespace
