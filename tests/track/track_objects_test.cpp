@@ -1,16 +1,20 @@
 // tests/track/track_objects_test.cpp — how objects stand on the ground, the grid that finds
 // the solid ones near a bike with its cell merge, and the track digest over a track folder.
+#include "track/billboards.h"
 #include "track/object_grid.h"
 #include "track/object_orientation.h"
 #include "track/statues.h"
+#include "track/timing_gates.h"
 #include "track/track_digest.h"
 
 #include "resources/files.h"
+#include "resources/stream.h"
 #include "support/game_folders.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -125,6 +129,37 @@ TEST_F(TrackDigest, SameFilesSameDigest) {
     track_digest_compute("@tracks/none", {}, d);
     EXPECT_EQ(d[0], 0xda);
     EXPECT_EQ(d[19], 0x09);
+}
+
+// What the editor saves lands in the user home and reads back through the file system.
+TEST_F(TrackDigest, SavedFilesReadBack) {
+    timing_gates gates;
+    gates.places = {{{1, 2, 3}, 0.5f}};
+    gates.checkpoints = {{10, {0, 0, 0}, {0, 0, 1}}};
+    gates.first_lap = gates.lap = {0};
+    std::vector<statue_entry> statues = {{{1, 0, 2}, 0.25f, "@hay.rw", "@hay.png", ""}};
+    std::vector<billboard_entry> boards = {{{4, 1, 5}, 6, 2, "@banner.png", {0, 128, 255, 255}}};
+    ASSERT_EQ(timing_gates_save("@tracks/saved/timing_gates", gates), 1);
+    ASSERT_EQ(statues_save("@tracks/saved/statues", statues), 1);
+    ASSERT_EQ(billboards_save("@tracks/saved/billboards", boards), 1);
+    file_system_reset();
+    stream* s = stream_open("@tracks/saved/timing_gates", "rb");
+    timing_gates gates_back;
+    EXPECT_EQ(timing_gates_read(s, &gates_back), 1);
+    stream_close(s);
+    EXPECT_EQ(timing_gates_format(gates_back), timing_gates_format(gates));
+    s = stream_open("@tracks/saved/statues", "rb");
+    std::vector<statue_entry> statues_back;
+    statues_read(s, &statues_back);
+    stream_close(s);
+    EXPECT_EQ(statues_format(statues_back), statues_format(statues));
+    s = stream_open("@tracks/saved/billboards", "rb");
+    std::vector<billboard_entry> boards_back;
+    billboards_read(s, &boards_back);
+    stream_close(s);
+    ASSERT_EQ(boards_back.size(), 1u);
+    EXPECT_EQ(boards_back[0].tint[1], 128);
+    EXPECT_TRUE(std::filesystem::exists(home + "tracks/saved/billboards"));
 }
 
 TEST(TrackDigestShapes, EachShapeOnceInOrderOfFirstUse) {
