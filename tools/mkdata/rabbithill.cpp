@@ -7,6 +7,7 @@
 #include "tools/mkdata/ground_tiles.h"
 #include "tools/mkdata/rabbithill_layout.h"
 #include "tools/mkdata/track_files.h"
+#include "track/lighting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,14 +132,14 @@ std::vector<uint8_t> cast_shadows(const terrain& t, vec3 sun) {
     return shadows;
 }
 
+// The track's "lighting": the sun the ground was shaded with.
 std::string lighting_text(const terrain_light& light) {
-    char text[512];
-    snprintf(text, sizeof text,
-             "sun_vector [ %f %f %f ]\nsun_color [ %f %f %f ]\nambient [ %f %f %f ]\n"
-             "global_ambient [ 0.3 0.3 0.32 ]\n",
-             light.sun_direction.x, light.sun_direction.y, light.sun_direction.z, light.sun[0],
-             light.sun[1], light.sun[2], light.ambient[0], light.ambient[1], light.ambient[2]);
-    return text;
+    lighting_record l;
+    lighting_reset(&l);
+    vec3_store(light.sun_direction, l.sun_vector);
+    for (int c = 0; c < 3; ++c) l.sun_color[c] = light.sun[c], l.ambient[c] = light.ambient[c];
+    l.global_ambient[0] = l.global_ambient[1] = 0.3f, l.global_ambient[2] = 0.32f;
+    return lighting_format(l);
 }
 
 } // namespace
