@@ -25,3 +25,6 @@ std::string make_title_picture();
 std::vector<archive_member> make_colour_pictures();
 // The loose files of the default tracks.
 std::vector<data_file> make_tracks();
+// The engine sounds: a description per bike class and the sound tables with their
+// synthesised waveforms.
+std::vector<data_file> make_engine_sounds();
