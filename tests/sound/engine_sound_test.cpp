@@ -10,6 +10,7 @@
 #include "resources/stream.h"
 
 #include "support/game_folders.h"
+#include "tools/mkdata/mkdata.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,27 @@ TEST_F(EngineSound, TheVoiceSetsRateVolumeAndPanOnItsSound) {
     EXPECT_EQ(v->out->pan, 32767);
     engine_voice_destroy(v.get());
     audio_close();
+}
+
+TEST_F(EngineSound, TheDefaultDataGivesEveryClassItsOwnTableAndPipe) {
+    for (const data_file& f : make_engine_sounds()) put_data(f.path, f.bytes);
+    file_system_reset();
+    const char* classes[] = {"50", "125", "250", "250f", "450f"};
+    for (const char* bike_class : classes) {
+        print_message("-");
+        engine_sound_config c{};
+        engine_sound_load(&c, nullptr, bike_class);
+        EXPECT_EQ(last_message(), "-") << bike_class;
+        ASSERT_NE(c.table, nullptr);
+        EXPECT_EQ(c.table->rows, 4) << bike_class;
+        EXPECT_NE(c.table, soundtable_builtin_four_stroke()) << bike_class;
+        EXPECT_NE(c.table, soundtable_builtin_two_stroke()) << bike_class;
+        EXPECT_LT(c.tap_gain[0], 0) << bike_class;
+        for (const soundtable_cell& cell : c.table->cells) {
+            EXPECT_EQ(cell.cycles, 4) << bike_class;
+            EXPECT_GT(cell.sample_count, 4 * 150) << bike_class; // no event under 150 samples
+        }
+    }
 }
 
 } // namespace
