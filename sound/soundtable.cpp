@@ -19,6 +19,7 @@ namespace {
 
 constexpr int builtin_samples = 1024;
 constexpr int max_table_side = 256; // rows or columns; more is not a sound table
+constexpr size_t max_waveform_samples = 1 << 22; // 95 s at 44100 Hz; more is not one event
 
 // Waveforms by name. A name given again points at the new one; the old stays for the cells
 // that use it.
@@ -61,7 +62,8 @@ const waveform* waveform_load(const char* name) {
     unsigned char chunk[8192];
     int carry = -1; // a low byte waiting for its high byte
     int got;
-    while ((got = stream_read(s, chunk, sizeof chunk)) > 0) {
+    while (samples.size() <= max_waveform_samples &&
+           (got = stream_read(s, chunk, sizeof chunk)) > 0) {
         for (int i = 0; i < got; ++i) {
             if (carry < 0) {
                 carry = chunk[i];
@@ -73,7 +75,7 @@ const waveform* waveform_load(const char* name) {
         }
     }
     stream_close(s);
-    if (samples.empty()) return nullptr; // nothing to play
+    if (samples.empty() || samples.size() > max_waveform_samples) return nullptr;
     return waveform_add(name, samples);
 }
 
