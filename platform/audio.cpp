@@ -34,7 +34,8 @@ audio_handle* readback_open(game_window*, int rate, int frames) {
     log_printf("Opening readback audio...\n");
     audio_handle* audio = (audio_handle*)calloc(1, sizeof(audio_handle));
     int budget = option_int("sound-channels", default_voice_budget);
-    if (!audio || rate <= 0 || frames <= 0 || !mixer_init(&audio->mix, rate, frames, true, budget)) {
+    if (!audio || rate <= 0 || frames <= 0 ||
+        !mixer_init(&audio->mix, rate, frames, true, budget)) {
         log_printf("Malloc failed\n");
         free(audio);
         return nullptr;
@@ -61,17 +62,16 @@ const unsigned char* readback_mix_block(audio_handle* audio) {
 
 // Never opens, so its sound operations are never reached; they are the mixer's for safety.
 const audio_driver direct_sound_driver = {
-    "dsnd",          direct_sound_open,   no_readback,       no_close,
-    no_mix_block,    mixer_op_new,        mixer_op_free,     mixer_op_play,
-    mixer_op_set_rate, mixer_op_set_volume, mixer_op_set_pan, mixer_op_set_loop,
-    mixer_op_position, mixer_op_write,
+    "dsnd",           direct_sound_open, no_readback,       no_close,          no_mix_block,
+    mixer_op_new,     mixer_op_free,     mixer_op_play,     mixer_op_set_rate, mixer_op_set_volume,
+    mixer_op_set_pan, mixer_op_set_loop, mixer_op_position, mixer_op_write,
 };
 
 const audio_driver readback_audio_driver = {
-    "readback",        readback_open_device, readback_open,    readback_close,
-    readback_mix_block, mixer_op_new,        mixer_op_free,    mixer_op_play,
-    mixer_op_set_rate, mixer_op_set_volume,  mixer_op_set_pan, mixer_op_set_loop,
-    mixer_op_position, mixer_op_write,
+    "readback",         readback_open_device, readback_open,    readback_close,
+    readback_mix_block, mixer_op_new,         mixer_op_free,    mixer_op_play,
+    mixer_op_set_rate,  mixer_op_set_volume,  mixer_op_set_pan, mixer_op_set_loop,
+    mixer_op_position,  mixer_op_write,
 };
 
 sound* mixer_op_new(audio_handle* audio, int length, const unsigned char* data, int rate) {
@@ -137,7 +137,8 @@ int audio_is_open() {
 }
 
 const unsigned char* audio_mix_block(int* bytes) {
-    const unsigned char* block = current_driver ? current_driver->mix_block(current_handle) : nullptr;
+    const unsigned char* block =
+        current_driver ? current_driver->mix_block(current_handle) : nullptr;
     *bytes = block ? current_handle->mix.frames * 2 : 0;
     return block;
 }

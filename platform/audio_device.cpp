@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr int fragment_ring = 64;         // fragments in the ring
-constexpr int fragments_per_second = 64;  // a fragment lasts 1/64 s
-constexpr int default_rate = 22050;       // Hz, "sound-rate"
-constexpr int lowest_rate = 8000;         // Hz; fewer frames than this per second is no sound
+constexpr int fragment_ring = 64;        // fragments in the ring
+constexpr int fragments_per_second = 64; // a fragment lasts 1/64 s
+constexpr int default_rate = 22050;      // Hz, "sound-rate"
+constexpr int lowest_rate = 8000;        // Hz; fewer frames than this per second is no sound
 constexpr int highest_rate = 192000;
-constexpr int default_voice_budget = 16;  // "sound-channels"
-constexpr int default_mixahead_ms = 125;  // "sound-mixahead"
+constexpr int default_voice_budget = 16; // "sound-channels"
+constexpr int default_mixahead_ms = 125; // "sound-mixahead"
 constexpr int max_queued_fragments = 32;
 constexpr auto wait_step = std::chrono::milliseconds(15);
 constexpr auto first_timeout = std::chrono::milliseconds(985);
@@ -38,22 +38,23 @@ struct fragment_header {
 };
 
 struct device_state {
-    audio_handle handle; // the mixer
-    bool open;
-    int fragment_bytes;
-    int queue_length;         // fragments kept queued
-    unsigned char* block;     // 64 headers, then 64 fragments
-    fragment_header* headers; // into block
-    std::mutex lock;          // the audio mutex
+    audio_handle handle{}; // the mixer
+    bool open = false;
+    int fragment_bytes = 0;
+    int queue_length = 1;               // fragments kept queued
+    unsigned char* block = nullptr;     // 64 headers, then 64 fragments
+    fragment_header* headers = nullptr; // into block
+    std::mutex lock;                    // the audio mutex
     std::thread thread;
-    bool thread_running;
-    std::atomic<bool> error;
+    bool thread_running = false;
+    std::atomic<bool> error{false};
     // Set by the closer; the thread clears it when it is gone.
-    std::atomic<bool> stop_request;
+    std::atomic<bool> stop_request{false};
     std::mutex wake_lock; // wakes the thread's waits and the closer's
     std::condition_variable wake;
 };
-device_state device;
+// Never destroyed: a process that exits with the thread running must not end in terminate.
+device_state& device = *new device_state();
 
 bool stop_requested() {
     return device.stop_request.load();
@@ -260,8 +261,7 @@ int audio_queue_fragments(int mixahead_ms) {
 }
 
 const audio_driver device_audio_driver = {
-    "waveout",       device_open,      device_no_readback, device_close,
-    device_no_block, locked_new,       locked_free,        locked_play,
-    locked_set_rate, locked_set_volume, locked_set_pan,    locked_set_loop,
-    locked_position, locked_write,
+    "waveout",      device_open,     device_no_readback, device_close,    device_no_block,
+    locked_new,     locked_free,     locked_play,        locked_set_rate, locked_set_volume,
+    locked_set_pan, locked_set_loop, locked_position,    locked_write,
 };

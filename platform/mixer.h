@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-constexpr int mixer_levels = 32;       // volume levels 0..31; 0 is silent
+constexpr int mixer_levels = 32; // volume levels 0..31; 0 is silent
 constexpr int mixer_max_volume = 32767;
 constexpr int mixer_pan_left = -32768; // hard left, and every sound on mono output
 constexpr int mixer_pan_right = 32767;
@@ -46,13 +46,13 @@ struct sound {
 
 // The mixing context: output block, accumulators, budget, format and the level lists.
 struct mixer {
-    unsigned char* output;  // frames x (2 on stereo, else 1) bytes
-    int32_t* left_sum;      // one accumulator per frame
-    int32_t* right_sum;     // stereo only
-    int voice_budget;       // channel links heard per block ("sound-channels")
+    unsigned char* output; // frames x (2 on stereo, else 1) bytes
+    int32_t* left_sum;     // one accumulator per frame
+    int32_t* right_sum;    // stereo only
+    int voice_budget;      // channel links heard per block ("sound-channels")
     bool stereo;
-    int rate;               // Hz of the output
-    int frames;             // frames per block
+    int rate;   // Hz of the output
+    int frames; // frames per block
     mix_link* left_lists[mixer_levels];
     mix_link* right_lists[mixer_levels];
 };
@@ -79,11 +79,11 @@ void mixer_mix_frames(mixer* m, int frames); // a block of fewer frames (at most
 sound* mixer_sound_new(mixer* m, int length, const unsigned char* data, int rate);
 void mixer_sound_free(sound* s);
 int mixer_sound_play(sound* s);
-int mixer_sound_set_rate(sound* s, int rate);      // below 0 counts as 0
-int mixer_sound_set_volume(sound* s, int volume);  // clamped to 0..32767
-int mixer_sound_set_pan(sound* s, int pan);        // clamped to -32768..32767
+int mixer_sound_set_rate(sound* s, int rate);     // below 0 counts as 0
+int mixer_sound_set_volume(sound* s, int volume); // clamped to 0..32767
+int mixer_sound_set_pan(sound* s, int pan);       // clamped to -32768..32767
 int mixer_sound_set_loop(sound* s, int looping);
-int mixer_sound_position(const sound* s);          // 0 when not playing
+int mixer_sound_position(const sound* s); // 0 when not playing
 // Copies into the data, wrapping at its end; of a write longer than the data only the last
 // bytes stay, where the whole write would have left them.
 int mixer_sound_write(sound* s, int length, const unsigned char* data, int offset);

@@ -67,9 +67,8 @@ void read_line(engine_sound_config* c, const char* line, const char* file_name, 
     struct number_line {
         const char* keyword;
         double* target;
-    } numbers[] = {{"minrpm", &c->min_rpm},
-                   {"lowtorque", &c->low_torque},
-                   {"hightorque", &c->high_torque}};
+    } numbers[] = {
+        {"minrpm", &c->min_rpm}, {"lowtorque", &c->low_torque}, {"hightorque", &c->high_torque}};
     for (const number_line& n : numbers) {
         if (!(rest = after_keyword(line, n.keyword))) continue;
         double value;
@@ -164,8 +163,8 @@ void engine_sound_default(engine_sound_config* c, const char* bike_class) {
     c->scale_count = 1;
 }
 
-void engine_sound_pipe(engine_sound_config* c, double length, double spread, double gain,
-                       int first, int last) {
+void engine_sound_pipe(engine_sound_config* c, double length, double spread, double gain, int first,
+                       int last) {
     first = first < 0 ? 0 : first > echo_taps - 1 ? echo_taps - 1 : first;
     last = last < 0 ? 0 : last > echo_taps - 1 ? echo_taps - 1 : last;
     if (last < first) last = first;
@@ -197,7 +196,8 @@ void engine_sound_read(engine_sound_config* c, stream* s, const char* file_name)
         if (length > 0 && line[length - 1] != '\n' && length == line_size) {
             // The rest of an over-long line is dropped, not read as a line of its own.
             int ch;
-            while ((ch = stream_getc(s)) >= 0 && ch != '\n') {}
+            while ((ch = stream_getc(s)) >= 0 && ch != '\n') {
+            }
         }
         if (char* hash = strchr(line, '#')) *hash = 0;
         std::string text = trimmed(line);

@@ -50,9 +50,9 @@ struct engine_sound_config {
     double min_rpm;                 // lowest rpm used for the firing rate
     int tap_delay[echo_taps];       // ring offsets: 32768 - round trip in samples
     float tap_gain[echo_taps];
-    double bias[max_bias_values];   // rpm offsets of successive events, cyclically
+    double bias[max_bias_values]; // rpm offsets of successive events, cyclically
     int bias_count;
-    double scale[max_bias_values];  // rpm factors of successive events, cyclically
+    double scale[max_bias_values]; // rpm factors of successive events, cyclically
     int scale_count;
 };
 

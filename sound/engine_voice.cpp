@@ -13,10 +13,10 @@ namespace {
 
 constexpr int ring_mask = voice_ring_size - 1;
 constexpr int first_write_index = 11025;
-constexpr int play_lead = 4410;       // samples kept written ahead of the play position
-constexpr int max_update = 8820;      // samples made per update at most
+constexpr int play_lead = 4410;          // samples kept written ahead of the play position
+constexpr int max_update = 8820;         // samples made per update at most
 constexpr int32_t event_whole = 1 << 24; // event_phase of one whole event
-constexpr double min_firing_rate = 5; // events per second
+constexpr double min_firing_rate = 5;    // events per second
 constexpr double max_sample = 16;
 constexpr double lowest_rate = 100, highest_rate = 1000000; // Hz
 constexpr double attenuation_per_ft = 0.020833334;          // 1/48
@@ -111,8 +111,7 @@ void engine_voice_destroy(engine_voice* v) {
     v->out = nullptr;
 }
 
-void engine_voice_synthesise(engine_voice* v, const engine_input& in, int n,
-                             unsigned char* bytes) {
+void engine_voice_synthesise(engine_voice* v, const engine_input& in, int n, unsigned char* bytes) {
     const engine_sound_config& c = v->config;
     double span = c.high_torque - c.low_torque;
     double load = span != 0 ? (in.torque - c.low_torque) / span : in.torque >= c.high_torque;
@@ -181,7 +180,8 @@ void engine_voice_update(engine_voice* v, const engine_input& in, const sound_li
     sound_set_volume(v->out, (int)std::lround(volume));
 
     double pan = 0;
-    if (squared >= close_distance_squared) pan = -dot(d * (1 / std::sqrt(squared)), listener.x_axis);
+    if (squared >= close_distance_squared)
+        pan = -dot(d * (1 / std::sqrt(squared)), listener.x_axis);
     pan = pan < -1 ? -1 : pan > 1 ? 1 : pan;
     if (std::isnan(pan)) pan = 0;
     sound_set_pan(v->out, (int)std::lround(pan * 32767));

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int builtin_samples = 1024;
-constexpr int max_table_side = 256; // rows or columns; more is not a sound table
+constexpr int max_table_side = 256;              // rows or columns; more is not a sound table
 constexpr size_t max_waveform_samples = 1 << 22; // 95 s at 44100 Hz; more is not one event
 
 // Waveforms by name. A name given again points at the new one; the old stays for the cells
@@ -171,8 +171,7 @@ soundtable* soundtable_read(stream* s, const char* name) {
     auto t = std::make_unique<soundtable>();
     t->name = name;
     if (stream_scanf(s, " SOUNDTABLE %d %d", &t->rows, &t->columns) != 2) return nullptr;
-    if (t->rows <= 0 || t->columns <= 0 || t->rows > max_table_side ||
-        t->columns > max_table_side)
+    if (t->rows <= 0 || t->columns <= 0 || t->rows > max_table_side || t->columns > max_table_side)
         return nullptr;
     t->row_rpm.resize(t->rows);
     t->column_load.resize(t->columns);

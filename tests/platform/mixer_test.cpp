@@ -46,12 +46,12 @@ TEST(MixerLevels, VolumeAndPanGiveTheLevelsAndTablesScale) {
     struct {
         int volume, pan, left, right;
     } levels[] = {
-        {32767, 0, 15, 15},      // full volume at centre
-        {32767, -32768, 31, 0},  // hard left
-        {32767, 32767, 0, 31},   // hard right
-        {16384, 0, 7, 8},        // half volume at centre
-        {0, 0, 0, 0},            // silent
-        {1100, -32768, 1, 0},    // the quietest audible level
+        {32767, 0, 15, 15},     // full volume at centre
+        {32767, -32768, 31, 0}, // hard left
+        {32767, 32767, 0, 31},  // hard right
+        {16384, 0, 7, 8},       // half volume at centre
+        {0, 0, 0, 0},           // silent
+        {1100, -32768, 1, 0},   // the quietest audible level
     };
     for (const auto& c : levels) {
         EXPECT_EQ(mixer_left_level(c.volume, c.pan), c.left) << c.volume << " " << c.pan;
@@ -69,7 +69,8 @@ TEST(MixerLevels, VolumeAndPanGiveTheLevelsAndTablesScale) {
 
 TEST_F(Mixer, SeventeenEqualSoundsOverABudgetOfSixteenHearSixteenAndMoveAll) {
     open(8, false);
-    for (int i = 0; i < 17; ++i) play({127, 127, 127, 127, 127, 127, 127, 127, 127, 127}, false, 1100);
+    for (int i = 0; i < 17; ++i)
+        play({127, 127, 127, 127, 127, 127, 127, 127, 127, 127}, false, 1100);
     mixer_mix(&m);
     for (int v : left_output(8)) EXPECT_EQ(v, 16 * 3); // level 1 maps 127 to 3
     for (sound* s : sounds) EXPECT_EQ(mixer_sound_position(s), 8);

@@ -162,12 +162,12 @@ TEST_F(EngineSound, TheDescriptionIsFoundFromTheTextureDownToTheClassDefault) {
         const char* bike_class;
         double min_rpm;
     } cases[] = {
-        {"@bikes/a-b-c.png", "450f", 1100},  // a-b-c.braap, then a-b.braap
+        {"@bikes/a-b-c.png", "450f", 1100}, // a-b-c.braap, then a-b.braap
         {"@bikes/a-b.png", "450f", 1100},
-        {"@bikes/q.png", "450f", 1200},      // the class default
-        {"@my-bikes/y.png", "450f", 1200},   // a dash in a folder name is no cut
+        {"@bikes/q.png", "450f", 1200},    // the class default
+        {"@my-bikes/y.png", "450f", 1200}, // a dash in a folder name is no cut
         {nullptr, "450f", 1200},
-        {"@bikes/q.png", "300", 1000},       // no class file: the built-in description
+        {"@bikes/q.png", "300", 1000}, // no class file: the built-in description
     };
     for (const auto& c : cases) {
         engine_sound_config config{};
@@ -305,7 +305,8 @@ TEST_F(EngineSound, ARecordedVoiceIsTheSameOnEveryRunAndHeardOnBothSides) {
     // Loud on the left while the bike is left of the ear, on the right after it passed.
     auto loudness = [&](size_t from, size_t to, int channel) {
         long sum = 0;
-        for (size_t i = from * 1380 + channel; i < to * 1380; i += 2) sum += std::abs((unsigned char)first[i] - 128);
+        for (size_t i = from * 1380 + channel; i < to * 1380; i += 2)
+            sum += std::abs((unsigned char)first[i] - 128);
         return sum;
     };
     EXPECT_GT(loudness(35, 90, 0), 2 * loudness(35, 90, 1));

@@ -20,16 +20,16 @@ constexpr int events_per_cell = 4; // combustion events in each recording
 
 // The sound of one engine.
 struct engine_voice_design {
-    const char* name;     // file stem under sounds/
+    const char* name; // file stem under sounds/
     double firings_per_rev;
-    double rows[4];       // rpm
-    double body_hz;       // the low resonance of pipe and body, Hz
-    double body_decay;    // of the body resonance, s
-    double ring_ratio;    // the high resonance over the firing rate
-    double ring_decay;    // of the high resonance, as a share of the event
-    double ring_level;    // its weight against the body
-    double noise_level;   // the hiss of the exhaust
-    double crackle;       // off-throttle pops, share of events
+    double rows[4];     // rpm
+    double body_hz;     // the low resonance of pipe and body, Hz
+    double body_decay;  // of the body resonance, s
+    double ring_ratio;  // the high resonance over the firing rate
+    double ring_decay;  // of the high resonance, as a share of the event
+    double ring_level;  // its weight against the body
+    double noise_level; // the hiss of the exhaust
+    double crackle;     // off-throttle pops, share of events
 };
 
 const engine_voice_design designs[] = {
@@ -114,37 +114,32 @@ void add_table(const engine_voice_design& d, std::vector<data_file>& files) {
 std::vector<data_file> make_engine_sounds() {
     std::vector<data_file> files;
     for (const engine_voice_design& d : designs) add_table(d, files);
-    files.push_back({"default450f.braap",
-                     "# 450 four-stroke: one big thump every other turn\n"
-                     "soundtable @sounds/four_stroke_450.table\n"
-                     "pipe 5 0.9182072 -0.7\n"
-                     "lowtorque -2.5\nhightorque 2.5\n"
-                     "minrpm 1000\n"
-                     "bias 0 35 -20 10 -25\n"});
-    files.push_back({"default250f.braap",
-                     "# 250 four-stroke: higher revving, tighter bark\n"
-                     "soundtable @sounds/four_stroke_250.table\n"
-                     "pipe 3.8 0.7 -0.7\n"
-                     "lowtorque -2\nhightorque 2\n"
-                     "minrpm 1400\n"
-                     "bias 0 25 -15\n"});
-    files.push_back({"default125.braap",
-                     "# 125 two-stroke: the expansion chamber rings\n"
-                     "soundtable @sounds/two_stroke_125.table\n"
-                     "pipe 1.75 0.3 -0.75\n"
-                     "lowtorque -3.5\nhightorque 3.5\n"
-                     "minrpm 1600\n"});
-    files.push_back({"default250.braap",
-                     "# 250 two-stroke: a deeper ring with more bark\n"
-                     "soundtable @sounds/two_stroke_250.table\n"
-                     "pipe 2.3 0.4 -0.75\n"
-                     "lowtorque -3.5\nhightorque 3.5\n"
-                     "minrpm 1300\n"});
-    files.push_back({"default50.braap",
-                     "# 50 two-stroke: small and buzzing\n"
-                     "soundtable @sounds/two_stroke_50.table\n"
-                     "pipe 1.2 0.2 -0.7\n"
-                     "lowtorque -3.5\nhightorque 1.5\n"
-                     "minrpm 2000\n"});
+    files.push_back({"default450f.braap", "# 450 four-stroke: one big thump every other turn\n"
+                                          "soundtable @sounds/four_stroke_450.table\n"
+                                          "pipe 5 0.9182072 -0.7\n"
+                                          "lowtorque -2.5\nhightorque 2.5\n"
+                                          "minrpm 1000\n"
+                                          "bias 0 35 -20 10 -25\n"});
+    files.push_back({"default250f.braap", "# 250 four-stroke: higher revving, tighter bark\n"
+                                          "soundtable @sounds/four_stroke_250.table\n"
+                                          "pipe 3.8 0.7 -0.7\n"
+                                          "lowtorque -2\nhightorque 2\n"
+                                          "minrpm 1400\n"
+                                          "bias 0 25 -15\n"});
+    files.push_back({"default125.braap", "# 125 two-stroke: the expansion chamber rings\n"
+                                         "soundtable @sounds/two_stroke_125.table\n"
+                                         "pipe 1.75 0.3 -0.75\n"
+                                         "lowtorque -3.5\nhightorque 3.5\n"
+                                         "minrpm 1600\n"});
+    files.push_back({"default250.braap", "# 250 two-stroke: a deeper ring with more bark\n"
+                                         "soundtable @sounds/two_stroke_250.table\n"
+                                         "pipe 2.3 0.4 -0.75\n"
+                                         "lowtorque -3.5\nhightorque 3.5\n"
+                                         "minrpm 1300\n"});
+    files.push_back({"default50.braap", "# 50 two-stroke: small and buzzing\n"
+                                        "soundtable @sounds/two_stroke_50.table\n"
+                                        "pipe 1.2 0.2 -0.7\n"
+                                        "lowtorque -3.5\nhightorque 1.5\n"
+                                        "minrpm 2000\n"});
     return files;
 }
