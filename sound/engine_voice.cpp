@@ -26,6 +26,13 @@ int32_t phase_step(double firing_rate) {
     return (int32_t)std::lround(firing_rate / synthesis_rate * event_whole);
 }
 
+// A grain position or step; a recording of a tiny fraction of an event would give steps
+// beyond any waveform, which play as silence.
+int64_t fixed_point(double x) {
+    constexpr double limit = 1e15;
+    return (int64_t)(x < 0 ? 0 : x > limit ? limit : x);
+}
+
 // The first row (column) whose value exceeds x, the one before, and the blend between.
 struct axis_pick {
     int low, high;
@@ -58,7 +65,9 @@ void start_event(engine_voice* v, const engine_input& in, double load, int j, in
     const int columns[4] = {column.low, column.low, column.high, column.high};
     const double weights[4] = {(1 - row.blend) * (1 - column.blend), row.blend * (1 - column.blend),
                                (1 - row.blend) * column.blend, row.blend * column.blend};
-    v->firing_rate = std::fmax(min_firing_rate, r * c.firings_per_rev / 60);
+    // At most one event a sample, so the phase step and grain steps stay in range.
+    v->firing_rate =
+        std::fmin(synthesis_rate, std::fmax(min_firing_rate, r * c.firings_per_rev / 60));
     v->event_count = k + 1;
     for (int g = 0; g < 4; ++g) {
         const soundtable_cell* cell = &t->cells[(size_t)rows[g] * t->columns + columns[g]];
@@ -68,8 +77,8 @@ void start_event(engine_voice* v, const engine_input& in, double load, int j, in
         engine_grain& grain = v->grains[g];
         grain.cell = cell;
         grain.weight = (float)weights[g];
-        grain.position = (int64_t)std::llround(std::fmod(e, cell->cycles) * per_event) * 1024;
-        grain.step = std::llround(v->firing_rate / synthesis_rate * per_event * 1024);
+        grain.position = fixed_point(std::round(std::fmod(e, cell->cycles) * per_event) * 1024);
+        grain.step = fixed_point(std::round(v->firing_rate / synthesis_rate * per_event * 1024));
     }
 }
 
