@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     put("png_image/rgba", png_encode(3, 2, 4, pixels, {{"Comment", "[mip_max_alpha]"}}));
     put("png_image/rgb", png_encode(4, 2, 3, pixels));
     put("png_image/grey", png_encode(6, 4, 1, pixels));
-<<<<<<< HEAD
+    for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
     put("braap_reader/full",
         "# a four-stroke\nsoundtable default_two_stroke\npipe 5 0.9 -0.85 0 15\n"
         "minrpm 1200\nlowtorque -2\nhightorque 3\nbias 0 30 -30\n"
@@ -51,8 +51,5 @@ int main(int argc, char** argv) {
     put("soundtable_reader/two_by_two", "SOUNDTABLE 2 2\n1000 6000\n0 1\n-1 1 w\n3 1 -1 2 w\n"
                                         "-1 4 w\n0 0 -1 0.5 w\n");
     put("soundtable_reader/one", "SOUNDTABLE 1 1 0 0.5 -1 1 w");
-=======
-    for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
->>>>>>> main
     return ok ? 0 : 1;
 }
