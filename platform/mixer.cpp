@@ -111,7 +111,7 @@ int mix_run(mix_link* l, int32_t* sum, int level, int frame, int end, bool until
     return frame;
 }
 
-void mix_link_block(mixer* m, mix_link* l, int32_t* sum, bool audible, int frames) {
+void mix_link_block(mix_link* l, int32_t* sum, bool audible, int frames) {
     sound* s = l->owner;
     int target = audible && !s->ended ? l->level : 0;
     int frame = 0;
@@ -129,7 +129,6 @@ void mix_link_block(mixer* m, mix_link* l, int32_t* sum, bool audible, int frame
         mix_run(l, sum, target, frame, frames, false);
     else
         advance(l, sound_step(s), frames - frame);
-    (void)m;
 }
 
 } // namespace
@@ -208,13 +207,13 @@ void mixer_mix_frames(mixer* m, int frames) {
             if (a) {
                 bool audible = level >= 1 && budget > 0;
                 if (audible) --budget;
-                mix_link_block(m, a, m->left_sum, audible, frames);
+                mix_link_block(a, m->left_sum, audible, frames);
                 a = a->next;
             }
             if (b) {
                 bool audible = level >= 1 && budget > 0;
                 if (audible) --budget;
-                mix_link_block(m, b, m->right_sum, audible, frames);
+                mix_link_block(b, m->right_sum, audible, frames);
                 b = b->next;
             }
         }
