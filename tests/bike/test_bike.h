@@ -1,14 +1,10 @@
-// tests/bike/test_bike.h — a bike model for the tests: the values all models share, a weight
-// group's masses and springs, and a plausible five-speed gearbox; and a fixture with the
-// physics world.
+// tests/bike/test_bike.h — the test bike model and a fixture with the physics world.
 #pragma once
 
 #include "bike/bike.h"
+#include "test_model.h"
 
 #include <gtest/gtest.h>
-
-// The shared values with the masses of the group that the class falls in.
-bike_info test_bike_info(const char* class_name = "450f");
 
 class physics_test : public testing::Test {
   protected:
