@@ -118,19 +118,23 @@ void set_joint_geometry(bike* b) {
 
 void create_joints(bike* b) {
     dWorldID w = physics_world();
+    // Each joint with its two bodies, in the order of the record.
+    struct {
+        dJointID (*create)(dWorldID, dJointGroupID);
+        int first, second;
+    } const kinds[bike_joint_count] = {
+        {dJointCreateHinge, fork_body, front_wheel_body},
+        {dJointCreateHinge, swingarm_body, rear_wheel_body},
+        {dJointCreateHinge, steer_body, frame_body},
+        {dJointCreateSlider, steer_body, fork_body},
+        {dJointCreateHinge, swingarm_body, frame_body},
+        {dJointCreateHinge2, rider_body, frame_body},
+    };
     dJointID* j = b->joint;
-    j[front_axle] = dJointCreateHinge(w, nullptr);
-    dJointAttach(j[front_axle], b->body[fork_body], b->body[front_wheel_body]);
-    j[rear_axle] = dJointCreateHinge(w, nullptr);
-    dJointAttach(j[rear_axle], b->body[swingarm_body], b->body[rear_wheel_body]);
-    j[steering_head] = dJointCreateHinge(w, nullptr);
-    dJointAttach(j[steering_head], b->body[steer_body], b->body[frame_body]);
-    j[fork_slider] = dJointCreateSlider(w, nullptr);
-    dJointAttach(j[fork_slider], b->body[steer_body], b->body[fork_body]);
-    j[swingarm_pivot] = dJointCreateHinge(w, nullptr);
-    dJointAttach(j[swingarm_pivot], b->body[swingarm_body], b->body[frame_body]);
-    j[rider_mount] = dJointCreateHinge2(w, nullptr);
-    dJointAttach(j[rider_mount], b->body[rider_body], b->body[frame_body]);
+    for (int k = 0; k < bike_joint_count; ++k) {
+        j[k] = kinds[k].create(w, nullptr);
+        dJointAttach(j[k], b->body[kinds[k].first], b->body[kinds[k].second]);
+    }
     set_joint_geometry(b);
 
     dJointSetHingeParam(j[steering_head], dParamLoStop, -pi / 4);
