@@ -201,9 +201,10 @@ void bike_roost(bike* b, int probe);
 void bike_post_step(bike* b, int remote);
 void bike_extrapolate(bike* b, int ticks);
 
-// Set at start-up when the default collision shapes are the stock ones.
+// Set at start-up when the default collision shapes are the stock ones: 1 until the digest of
+// the seven default shape files differs from the expected one (40 hex digits).
 extern int stock_shapes;
-void check_stock_shapes();
+void check_stock_shapes(const char* expected_digest);
 
 // The physics world and its contact group, one per process.
 int physics_world_create();
