@@ -2,9 +2,9 @@
 // step with every bike's post-step pass, and the post-step pass alone, so the two costs can be
 // set side by side.
 #include "bike/bike.h"
+#include "bike/catalogue.h"
 #include "bike/physics.h"
 #include "core/race_state.h"
-#include "tests/bike/test_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 std::vector<bike*> hang_bikes(int count) {
     physics_world_create();
-    static const bike_info info = test_bike_info();
+    const bike_info& info = bike_info_lookup("450sxf(2013)");
     std::vector<bike*> bikes;
     for (int k = 0; k < count; ++k) {
         bike* b = bike_create(&info, k + 1, "1");

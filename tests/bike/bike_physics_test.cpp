@@ -3,6 +3,7 @@
 // suspension and rider mount. Short runs: the sanitizer build steps slowly.
 #include "test_bike.h"
 
+#include "bike/catalogue.h"
 #include "bike/physics.h"
 #include "core/race_state.h"
 #include "core/vec3.h"
@@ -71,6 +72,28 @@ TEST_F(bike_physics_test, masses_and_centre_per_weight_group) {
         EXPECT_NEAR(moment.y / total, r.centre_y, 1e-5);
         EXPECT_NEAR(moment.z / total, r.centre_z, 1e-5);
     }
+}
+
+// Every model of the catalogue builds bodies ODE accepts and hangs quietly on its stops.
+TEST_F(bike_physics_test, every_catalogue_model_hangs_quietly) {
+    for (int k = 0; k < bike_model_count; ++k) {
+        const bike_info* info = bike_info_at(k);
+        bike* b = make_bike(*info);
+        ASSERT_NE(b, nullptr) << info->name;
+        bike_move(b, k * 10.0, 0, 0);
+        hang(b);
+        EXPECT_NEAR(b->mass,
+                    info->frame_mass + info->rider_mass + 2 * info->fork_mass +
+                        2 * info->swingarm_arm_mass + info->front_wheel.hub_mass +
+                        info->front_wheel.ring_mass + info->rear_wheel.hub_mass +
+                        info->rear_wheel.ring_mass,
+                    1e-5)
+            << info->name;
+    }
+    int messages = physics_messages();
+    run_ticks(16);
+    EXPECT_EQ(physics_messages(), messages);
+    for (const bike* b : bikes) EXPECT_TRUE(state_finite(b)) << b->info.name;
 }
 
 TEST_F(bike_physics_test, rider_mass_distribution_moves_mass_to_the_rider) {

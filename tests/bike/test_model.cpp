@@ -1,4 +1,4 @@
-// tests/bike/test_model.cpp — a bike model for tests and benchmarks.
+// tests/bike/test_model.cpp — a bike model for the tests.
 #include "test_model.h"
 
 bike_info test_bike_info(const char* class_name) {

@@ -1,4 +1,4 @@
-// tests/bike/test_model.h — a bike model for tests and benchmarks, without the catalogue: the
+// tests/bike/test_model.h — a bike model for the tests, apart from the catalogue: the
 // values all models share, a weight group's masses and springs, and a plausible five-speed
 // gearbox.
 #pragma once
