@@ -13,12 +13,17 @@ dWorldID world = nullptr;
 dJointGroupID contacts = nullptr;
 int messages = 0;
 
-// The solver's complaints go to the log, not to the terminal.
+// The solver's complaints go to the log, not to the terminal. A bike falling freely with its
+// suspension resting on the stops gives the solver a tie it reports every step, so only the
+// 1st, 10th, 100th ... are written.
 void log_message(int number, const char* format, va_list args) {
+    ++messages;
+    int n = messages;
+    while (n % 10 == 0) n /= 10;
+    if (n != 1) return;
     char text[512];
     vsnprintf(text, sizeof text, format, args);
-    log_printf("Physics message %d: %s\n", number, text);
-    ++messages;
+    log_printf("Physics message %d (%d so far): %s\n", number, messages, text);
 }
 } // namespace
 
