@@ -95,6 +95,7 @@ void update_cursor() {
     bool moved = x != L.cursor_last_x || y != L.cursor_last_y;
     L.cursor_last_x = x;
     L.cursor_last_y = y;
+    if (moved) menu_cursor_set(x, y);
     if (!moved || menu_page() == no_menu) return;
     if (L.mouse_held)
         menu_event(mouse_move_code, 1);
@@ -130,6 +131,7 @@ bool main_loop_frame(game_window* window) {
     update_sound();
     frame_time_step();
     update_cursor();
+    menu_frame_end();
     run_frame_ticks(window);
     if (run_settings.warp && loop_state.view_mode != view_title) rotate_finished_race();
     if (loop_state.view_mode == view_title) return true;
