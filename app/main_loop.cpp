@@ -47,7 +47,9 @@ void draw_frame(window_frame* frame) {
     }
     set_projection(frame->width, frame->height, settings.fov.value);
     view_draw(view, frame->width, frame->height);
-    if (e.show_hud) hud_draw(view == view_riding || view == view_chase, 1);
+    if (e.show_hud)
+        hud_draw(view == view_riding || view == view_chase, 1, &loop_state.stats.shortest_step,
+                 &loop_state.stats.longest_step);
     if (e.record_video && !loop_state.paused && view != view_title)
         record_video_frame(frame->width, frame->height);
     if (loop_state.paused && e.show_pause_text) {

@@ -5,8 +5,10 @@
 #include "ui/menu_items.h"
 #include "ui/menu_pages.h"
 
+#include "core/run_settings.h"
 #include "core/settings.h"
 #include "platform/gl.h"
+#include "platform/log.h"
 #include "render/text.h"
 
 #include <algorithm>
@@ -87,6 +89,7 @@ void menu_open(int page) {
     menu_state.menu_page = page;
     menu_state.menu_item = 0;
     menu_state.page_changed = 1;
+    if (run_settings.debug_level) log_printf("Menu page %d\n", page);
     menu_page_entered(page);
 }
 
@@ -104,8 +107,12 @@ void menu_cursor_set(int x, int y) {
 }
 
 void menu_hover_update(int x, int y) {
+    // The first report is where the pointer rests at start, not a move onto an item.
+    static bool reported = false;
+    bool first = !reported;
+    reported = true;
     menu_cursor_set(x, y);
-    if (menu_state.menu_page == no_menu) return;
+    if (first || menu_state.menu_page == no_menu) return;
     menu_page_items page;
     menu_page_build(menu_state.menu_page, &page);
     int i = item_under_cursor(page);
@@ -268,7 +275,8 @@ void menu_draw() {
     gl.MatrixMode(GL_MODELVIEW);
     overlay_grid(grid_rows);
     gl.Disable(GL_DEPTH_TEST);
-    fill_box(0, 0, 0, 0.45f, 0, 1, width, 1 - grid_rows);
+    // Darker behind the pages full of settings than behind the main menu's few buttons.
+    fill_box(0, 0, 0, p == menu_main ? 0.45f : 0.65f, 0, 1, width, 1 - grid_rows);
     if (page.title) {
         gl.PushMatrix();
         gl.Translatef(0, -1, 0);
