@@ -22,9 +22,9 @@
 namespace {
 
 constexpr int overlay_rows = 50;
-constexpr double tach_scale = 0.23340251273656992;  // of half_height
-constexpr double board_scale = 0.6227179039811686;  // of half_height
-constexpr double rpm_turn = 0.000046875;            // turns a rpm: 8000 rpm points up
+constexpr double tach_scale = 0.23340251273656992; // of half_height
+constexpr double board_scale = 0.6227179039811686; // of half_height
+constexpr double rpm_turn = 0.000046875;           // turns a rpm: 8000 rpm points up
 constexpr double caption_seconds = 3;
 constexpr float board_row = 0.0703125f;
 constexpr float board_text_x = 0.37109375f, board_text_y = 0.6796875f;
@@ -143,11 +143,10 @@ void gather_panel(int slot, rider_panel_values* v) {
         if (race_order_slot(i) == slot) v->place = i + 1;
     v->seconds_since_reset = race_state.tick_count * tick_length;
     v->caption = choice_name(&settings.track_choice);
-    v->race_length =
-        race_state.time_trial
-            ? race_length_text(time_trial_laps, 0)
-            : race_length_text((int)settings.laps.value,
-                               (int)(settings.minutes.value * 60 / tick_length));
+    v->race_length = race_state.time_trial
+                         ? race_length_text(time_trial_laps, 0)
+                         : race_length_text((int)settings.laps.value,
+                                            (int)(settings.minutes.value * 60 / tick_length));
 }
 
 } // namespace

@@ -21,14 +21,14 @@ double gate_gap_seconds(const rider_gates& self, const rider_gates& other);
 double pit_board_gap(const rider_gates* order, int count, int index);
 
 struct rider_panel_values {
-    int has_bike;      // items that belong to a bike are drawn only with one
-    double rpm;        // engine speed
-    int gear;          // 0-based
+    int has_bike; // items that belong to a bike are drawn only with one
+    double rpm;   // engine speed
+    int gear;     // 0-based
     std::string number;
     int time_trial;
-    int laps_done;     // completed laps
-    int place;         // 1-based place in the race order
-    double gap;        // s, signed as pit_board_gap gives it
+    int laps_done;                      // completed laps
+    int place;                          // 1-based place in the race order
+    double gap;                         // s, signed as pit_board_gap gives it
     int last_lap_ticks, best_lap_ticks; // 0 = none
     double seconds_since_reset;
     std::string caption;     // the track's name

@@ -3,6 +3,7 @@
 #include "ui/menu_pages.h"
 #include "ui/ui.h"
 
+#include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "core/bike_setup.h"
 #include "core/gear_choices.h"
@@ -14,6 +15,7 @@
 #include "render/text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -35,7 +37,8 @@ constexpr int item_rows_from = 3; // the first item's row below the title
 struct setup_choices {
     setting_choice bike, riding_gear, helmet, bike_graphics, wheel_graphics;
     std::vector<const char*> gear_names[4];
-    int bike_index_read; // the bike's index when read: an unknown model stays until changed
+    int bike_index_read;    // the bike's index when read: an unknown model stays until changed
+    double stability_whole; // the whole number of Stability last applied to the assists
 };
 setup_choices setup;
 text_field name_field = {&bike_setup.name, 63, 0, 0};
@@ -74,6 +77,7 @@ void setup_choices_read() {
     setup.bike = {nullptr, "Bike", bike_list_names(), bike_model_count,
                   position > 0 ? position - 1 : 0};
     setup.bike_index_read = position > 0 ? position - 1 : -1;
+    setup.stability_whole = std::floor(bike_setup.stability.value);
     for (int k = 0; k < 4; ++k) gear_choice_read(k);
 }
 
@@ -226,9 +230,9 @@ void build_bike_setup(menu_page_items* out) {
     for (setting_number* n : {&b.stability, &b.auto_clutch_rpms, &b.brake_torque,
                               &b.rear_brake_torque, &b.max_dab_speed})
         out->items.push_back(number(n, row++));
-    for (setting_choice* c : {&b.arcade, &b.front_brake, &b.rear_brake, &b.stop_wheelies,
-                              &b.auto_shift, &b.auto_dab, &b.sticky_dab, &b.auto_align,
-                              &b.reverse_steering, &b.lean_indicator})
+    for (setting_choice* c :
+         {&b.arcade, &b.front_brake, &b.rear_brake, &b.stop_wheelies, &b.auto_shift, &b.auto_dab,
+          &b.sticky_dab, &b.auto_align, &b.reverse_steering, &b.lean_indicator})
         out->items.push_back(choice(c, row++));
 }
 
@@ -315,18 +319,12 @@ void menu_page_build(int page, menu_page_items* out) {
     out->title = nullptr;
     out->items.clear();
     switch (page) {
-    case menu_main:
-        return build_main(out);
-    case menu_new_race:
-        return build_new_race(out);
-    case menu_list:
-        return build_list(out);
-    case menu_time_trial:
-        return build_time_trial(out);
-    case menu_bike_setup:
-        return build_bike_setup(out);
-    default:
-        return;
+    case menu_main: return build_main(out);
+    case menu_new_race: return build_new_race(out);
+    case menu_list: return build_list(out);
+    case menu_time_trial: return build_time_trial(out);
+    case menu_bike_setup: return build_bike_setup(out);
+    default: return;
     }
 }
 
@@ -339,32 +337,32 @@ void menu_item_activate(const menu_page_items& page, int index) {
     if (!item.enabled || item.empty) return;
     if (item.kind == item_choice && item.list_title) return open_list(item);
     switch (item.action) {
-    case act_start_race:
-        return start_race();
-    case act_start_time_trial:
-        return start_time_trial();
-    case act_list_prev:
-        return list_refill(menu_state.list_page - 1);
-    case act_list_next:
-        return list_refill(menu_state.list_page + 1);
-    case act_list_name:
-        return list_choose(index - 2);
-    default:
-        break;
+    case act_start_race: return start_race();
+    case act_start_time_trial: return start_time_trial();
+    case act_list_prev: return list_refill(menu_state.list_page - 1);
+    case act_list_next: return list_refill(menu_state.list_page + 1);
+    case act_list_name: return list_choose(index - 2);
+    default: break;
     }
     if (item.target != no_menu) menu_open(item.target);
 }
 
-void menu_item_changed(const menu_page_items&, int) {
-    if (menu_state.menu_page == menu_bike_setup) setup_choices_write();
+void menu_item_changed(const menu_page_items& page, int index) {
+    if (menu_state.menu_page != menu_bike_setup) return;
+    // Stability sets the advanced values whenever its whole number changes.
+    if (page.items[index].number == &bike_setup.stability) {
+        double whole = std::floor(bike_setup.stability.value);
+        if (whole != setup.stability_whole) assists_apply_stability(bike_setup.stability.value);
+        setup.stability_whole = whole;
+    }
+    setup_choices_write();
 }
 
 void menu_page_draw_extras(int page, float width) {
     if (page == menu_main) {
         float a = std::clamp((float)(10 - race_state.game_clock), 0.0f, 1.0f);
-        const char* lines[2] = {
-            "Although this software depicts real objects and places, it is not",
-            "endorsed by or affiliated with any of the subjects depicted."};
+        const char* lines[2] = {"Although this software depicts real objects and places, it is not",
+                                "endorsed by or affiliated with any of the subjects depicted."};
         constexpr float scale = 0.75f;
         for (int i = 0; i < 2; ++i) {
             gl.PushMatrix();
@@ -381,7 +379,8 @@ void menu_page_draw_extras(int page, float width) {
         gl.PopMatrix();
         gl.PushMatrix();
         gl.Translatef(0, -16, 0);
-        text_centred(0.85f, 0.85f, 0.85f, 1, 0, width, "Press any key to exit or ESC to keep playing");
+        text_centred(0.85f, 0.85f, 0.85f, 1, 0, width,
+                     "Press any key to exit or ESC to keep playing");
         gl.PopMatrix();
     }
 }

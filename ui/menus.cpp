@@ -184,8 +184,7 @@ void menu_key(uint32_t code) {
             menu_item_changed(page, index);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -289,8 +288,8 @@ void menu_draw() {
         item_rect r = draw_item(page.items[i], (int)i == menu_state.menu_item, width);
         // Grid units to window pixels: x from the left edge, y down from the top (the grid's
         // y = 1 is the top of the screen).
-        drawn_rects[i] = {r.x0 * unit,   (1 - r.y1) * unit, r.x1 * unit,
-                          (1 - r.y0) * unit, r.bar0 * unit, r.bar1 * unit};
+        drawn_rects[i] = {r.x0 * unit,       (1 - r.y1) * unit, r.x1 * unit,
+                          (1 - r.y0) * unit, r.bar0 * unit,     r.bar1 * unit};
     }
     drawn_page = p;
     menu_page_draw_extras(p, width);

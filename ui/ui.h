@@ -33,7 +33,7 @@ struct menu_state_record {
     // Set when the page changes; key presses are ignored until the frame's end clears it,
     // so the rest of the keys of that frame do not reach the new page.
     int page_changed;
-    int quit_requested; // a key reached the quit page: the game ends
+    int quit_requested;     // a key reached the quit page: the game ends
     int cursor_x, cursor_y; // pixels from the window's top left
 };
 extern menu_state_record menu_state;

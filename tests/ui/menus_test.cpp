@@ -62,20 +62,61 @@ TEST_F(menus, keys_move_and_change_items_as_the_table_says) {
         {"down then up", nullptr, 0, menu_time_trial, 1, {down, up}, menu_time_trial, 1, 0},
         {"a dimmed button does nothing", nullptr, 0, menu_main, 1, {enter}, menu_main, 1, 0},
         {"Time Trial opens its page", nullptr, 0, menu_main, 3, {enter}, menu_time_trial, 0, 0},
-        {"23 names: down from the third of the second group reaches Next Page", &list23, 1,
-         menu_list, 4, {down}, menu_list, 22, 1},
-        {"23 names: up from Next Page to the third name", &list23, 1, menu_list, 22, {up},
-         menu_list, 4, 1},
-        {"23 names: Next Page on the last group stays", &list23, 1, menu_list, 22, {enter},
-         menu_list, 22, 1},
-        {"23 names: Next Page from the first group", &list23, 0, menu_list, 22, {enter},
-         menu_list, 22, 1},
-        {"23 names: Prev Page on the first group stays", &list23, 0, menu_list, 1, {enter},
-         menu_list, 1, 0},
-        {"no names: Next Page keeps group 0", &none, 0, menu_list, 22, {enter}, menu_list, 22, 0},
-        {"no names: down skips every empty slot", &none, 0, menu_list, 1, {down}, menu_list, 22,
+        {"23 names: down from the third of the second group reaches Next Page",
+         &list23,
+         1,
+         menu_list,
+         4,
+         {down},
+         menu_list,
+         22,
+         1},
+        {"23 names: up from Next Page to the third name",
+         &list23,
+         1,
+         menu_list,
+         22,
+         {up},
+         menu_list,
+         4,
+         1},
+        {"23 names: Next Page on the last group stays",
+         &list23,
+         1,
+         menu_list,
+         22,
+         {enter},
+         menu_list,
+         22,
+         1},
+        {"23 names: Next Page from the first group",
+         &list23,
+         0,
+         menu_list,
+         22,
+         {enter},
+         menu_list,
+         22,
+         1},
+        {"23 names: Prev Page on the first group stays",
+         &list23,
+         0,
+         menu_list,
+         1,
+         {enter},
+         menu_list,
+         1,
          0},
-        {"no names: up from Next Page to Prev Page", &none, 0, menu_list, 22, {up}, menu_list, 1,
+        {"no names: Next Page keeps group 0", &none, 0, menu_list, 22, {enter}, menu_list, 22, 0},
+        {"no names: down skips every empty slot", &none, 0, menu_list, 1, {down}, menu_list, 22, 0},
+        {"no names: up from Next Page to Prev Page",
+         &none,
+         0,
+         menu_list,
+         22,
+         {up},
+         menu_list,
+         1,
          0},
         {"Cancel returns", &list23, 0, menu_list, 0, {enter}, menu_time_trial, 0, 0},
     };
@@ -118,13 +159,10 @@ TEST_F(menus, a_click_on_a_bar_sets_the_nearest_step) {
         setting_number* n;
         double x, want;
     } cases[] = {
-        {&laps, 150, 25},  // the middle: the middle of the range
-        {&roost, 150, 500},
-        {&fine, 150, 0.5},
-        {&laps, 103, 2}, // 1.5 steps in rounds up
-        {&laps, 90, 0},  // before the bar: the minimum
-        {&laps, 215, 50},
-        {&roost, 150.4, 500}, // within half a step of the middle
+        {&laps, 150, 25}, // the middle: the middle of the range
+        {&roost, 150, 500}, {&fine, 150, 0.5},    {&laps, 103, 2}, // 1.5 steps in rounds up
+        {&laps, 90, 0},                                            // before the bar: the minimum
+        {&laps, 215, 50},   {&roost, 150.4, 500}, // within half a step of the middle
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(number_at(c.n, c.x, 100, 200), c.want) << c.n->label << " at " << c.x;
@@ -191,7 +229,8 @@ TEST_F(menus, start_turns_the_lineup_by_the_rotation) {
         keys({enter});
         EXPECT_EQ(menu_page(), no_menu) << "Start closes the menu";
         for (size_t g = 0; g < c.gates_after.size(); ++g)
-            EXPECT_EQ(settings.slots[g].index, c.gates_after[g]) << "turn " << c.turn << " gate " << g;
+            EXPECT_EQ(settings.slots[g].index, c.gates_after[g])
+                << "turn " << c.turn << " gate " << g;
         EXPECT_EQ(race_state.lineup[0], c.gates_before[0]) << "the race got the gates as set";
     }
     int codes[slot_count] = {};

@@ -136,6 +136,7 @@ std::string make_pitboard_picture() {
     fill_rounded_box(c, 9, 31, 247, 93, 4, {0.96f, 0.96f, 0.93f, 1});
     // Wear on the board: slightly greyer towards the bottom.
     for (int y = 31; y < 93; y++)
-        for (int x = 9; x < 247; x++) blend_pixel(c, x, y, {0.5f, 0.5f, 0.45f, 1}, 0.12f * (y - 31) / 62);
+        for (int x = 9; x < 247; x++)
+            blend_pixel(c, x, y, {0.5f, 0.5f, 0.45f, 1}, 0.12f * (y - 31) / 62);
     return canvas_png(c, 4);
 }
