@@ -28,6 +28,7 @@ class menus : public game_folders {
         run_settings_reset();
         menu_keys = {up, down, left, right, enter, 0x111C, 0x1149, 0x1151, 0x2000};
         menu_state.quit_requested = 0;
+        menu_state.list_source = nullptr;
     }
     // Opens the page at the item, past the frame of the page change.
     void at(int page, int item) {
