@@ -59,6 +59,10 @@ void attach_controls(game_window* window) {
     for (int k = 0; k < menu_key_count; ++k)
         if (!input_button_code(window, menu_key_names[k], &loop_state.menu_keys[k]))
             loop_state.menu_keys[k] = 0;
+    const uint32_t* k = loop_state.menu_keys;
+    menu_keys = {k[menu_key_up],      k[menu_key_down],      k[menu_key_left],
+                 k[menu_key_right],   k[menu_key_enter],     k[menu_key_keypad_enter],
+                 k[menu_key_page_up], k[menu_key_page_down], k[menu_key_cursor_left]};
 }
 
 game_window* create_window() {
@@ -82,14 +86,14 @@ bool wait_for_window(game_window* window) {
     return false;
 }
 
-void open_audio() {
+void open_audio(game_window* window) {
     run_settings_record& e = run_settings;
     if (e.record_audio_path) {
         e.audio_capture = fopen(e.record_audio_path, "wb");
         if (!e.audio_capture) log_printf("Can't open '%.900s'\n", e.record_audio_path);
-        audio_open_capture(capture_rate, capture_block);
+        audio_open_readback(capture_rate, capture_block);
     } else if (!e.sound_off) {
-        audio_open();
+        audio_start(window);
     }
 }
 
@@ -153,7 +157,7 @@ int startup(int argc, char** argv, game_window** window_out) {
     game_window* window = create_window(); // 18
     if (!window) return 1;
     *window_out = window;
-    open_audio();                                           // 19
+    open_audio(window);                                     // 19
     if (!wait_for_window(window)) return startup_skip_loop; // 20: straight to shutdown
     if (gl_load_capabilities()) {                           // 21
         log_printf("GL_VENDOR: %s\n", gl_caps.vendor.c_str());

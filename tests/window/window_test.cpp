@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "x_display.h"
 #include <X11/Xlib.h>
 #include <cstdlib>
 #include <filesystem>
@@ -27,19 +28,6 @@ struct event {
     int pressed;
     int64_t ms;
 };
-
-// The X window whose title is exactly the given text, found by xdotool.
-unsigned long find_window(const char* title) {
-    std::string command =
-        std::string("timeout 10 xdotool search --sync --onlyvisible --name '^") + title + "$'";
-    FILE* p = popen(command.c_str(), "r");
-    unsigned long id = 0;
-    if (p) {
-        if (fscanf(p, "%lu", &id) != 1) id = 0;
-        pclose(p);
-    }
-    return id;
-}
 
 // What the window manager's close button sends.
 void send_close_request(unsigned long window) {
@@ -192,6 +180,23 @@ TEST(game_window, the_game_answers_a_key_and_closes_cleanly) {
     for (const char* line : {"xres=400\n", "video_mode=Windowed\n", "throttle_key=(k)q\n",
                              "screenshot_key=(k)s\n", "message_lines=5\n"})
         EXPECT_NE(written.find(line), std::string::npos) << line << written;
+    std::filesystem::remove_all(home);
+}
+
+// The sound device on SDL's silent driver: the audio thread starts with the game and ends
+// with its shutdown.
+TEST(game_window, the_game_opens_the_sound_device_and_closes_it) {
+    std::string home = make_temp_folder();
+    int game = start_program(TARVIK_BINARY, {}, {"XDG_DATA_HOME=" + home, "SDL_AUDIODRIVER=dummy"});
+    unsigned long id = find_window("Tarvik");
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send_close_request(id);
+    EXPECT_EQ(wait_program(game, 10000), 0) << "the game did not close cleanly";
+    std::string log = read_file(home + "/Tarvik/lastlog.txt");
+    for (const char* line : {"Opening waveOut audio...\n", "Waveout mixahead: 125\n",
+                             "Audio thread begin\n", "Closing audio\n", "Audio thread end\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
     std::filesystem::remove_all(home);
 }
 
