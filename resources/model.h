@@ -11,8 +11,8 @@
 
 struct stream;
 
-constexpr int model_max_bones = 10;      // the shader programs' limit
-constexpr int model_bone_slots = 4;      // influences kept per vertex
+constexpr int model_max_bones = 10;                 // the shader programs' limit
+constexpr int model_bone_slots = 4;                 // influences kept per vertex
 constexpr float model_tangent_eps = 1.0f / 1048576; // 2^-20
 
 // One material's triangles.
@@ -26,9 +26,9 @@ struct mesh {
     bool has_env;
     // 3 floats a vertex; skinned meshes keep the rest copy after the working copy.
     std::vector<float> positions, normals, tangents;
-    std::vector<float> uvs;        // 2 a vertex, v already flipped
-    std::vector<float> weights;    // 4 a vertex (skinned meshes)
-    std::vector<int32_t> bones;    // 4 a vertex, indices of those weights
+    std::vector<float> uvs;         // 2 a vertex, v already flipped
+    std::vector<float> weights;     // 4 a vertex (skinned meshes)
+    std::vector<int32_t> bones;     // 4 a vertex, indices of those weights
     std::vector<int32_t> triangles; // 3 a triangle
     std::string name;               // the file the model was loaded from
 };
@@ -37,8 +37,8 @@ struct mesh {
 struct model {
     std::vector<std::unique_ptr<mesh>> meshes; // meshes[0] is the first, linked by next
     int32_t generation;
-    bool has_env;           // any mesh is environment-mapped
-    float switch_distance;  // of a variant: 2^x from its "_lod" suffix; 0 for the model itself
+    bool has_env;          // any mesh is environment-mapped
+    float switch_distance; // of a variant: 2^x from its "_lod" suffix; 0 for the model itself
     std::unique_ptr<model> variant; // the next variant, farther away
     std::string name;
 };
@@ -83,8 +83,8 @@ model* model_variant_at(model* m, float d);
 void model_draw(model* m, const float position[3], int bone_count, const float* centres,
                 const float* translations, const float* rotations);
 // The same for the environment-mapped meshes only: the reflective layer drawn over the model.
-void model_draw_env_layer(model* m, const float position[3], int bone_count,
-                          const float* centres, const float* translations, const float* rotations);
+void model_draw_env_layer(model* m, const float position[3], int bone_count, const float* centres,
+                          const float* translations, const float* rotations);
 // 1 when reflections are on and the model has an environment-mapped mesh.
 int model_reflects(const model* m);
 

@@ -56,8 +56,9 @@ void load_variants(model& m, const char* game_name) {
         v->switch_distance = (float)std::exp2(x);
         variants.push_back(std::move(v));
     }
-    std::stable_sort(variants.begin(), variants.end(),
-                     [](const auto& a, const auto& b) { return a->switch_distance < b->switch_distance; });
+    std::stable_sort(variants.begin(), variants.end(), [](const auto& a, const auto& b) {
+        return a->switch_distance < b->switch_distance;
+    });
     model* last = &m;
     for (auto& v : variants) {
         last->variant = std::move(v);

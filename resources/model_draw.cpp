@@ -205,7 +205,7 @@ void model_draw(model* m, const float position[3], int bone_count, const float* 
     draw_meshes(m, position, bone_count, centres, translations, rotations, false);
 }
 
-void model_draw_env_layer(model* m, const float position[3], int bone_count,
-                          const float* centres, const float* translations, const float* rotations) {
+void model_draw_env_layer(model* m, const float position[3], int bone_count, const float* centres,
+                          const float* translations, const float* rotations) {
     draw_meshes(m, position, bone_count, centres, translations, rotations, true);
 }

@@ -179,8 +179,7 @@ std::unique_ptr<mesh> new_mesh(const char* name) {
 std::unique_ptr<mesh> read_mesh(const source& src, int32_t bone_count) {
     float s, a, r, g, b;
     int32_t vertices, triangles;
-    if (stream_scanf(src.s, "%f %f %f %f %f %d %d", &s, &a, &r, &g, &b, &vertices,
-                     &triangles) != 7)
+    if (stream_scanf(src.s, "%f %f %f %f %f %d %d", &s, &a, &r, &g, &b, &vertices, &triangles) != 7)
         return nullptr;
     if (!counts_fit(src, vertices, triangles, bone_count)) {
         log_printf("model %.900s: mesh counts %d %d don't fit the file\n", src.name, vertices,

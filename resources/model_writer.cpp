@@ -19,7 +19,8 @@ void mesh_body(std::string& out, const rw_mesh& me, int bone_count) {
         number(out, v.uv[0], ' ');
         number(out, v.uv[1], bone_count > 0 ? ' ' : '\n');
         for (int b = 0; b < bone_count; ++b)
-            number(out, b < (int)v.weights.size() ? v.weights[b] : 0, b + 1 < bone_count ? ' ' : '\n');
+            number(out, b < (int)v.weights.size() ? v.weights[b] : 0,
+                   b + 1 < bone_count ? ' ' : '\n');
     }
     for (size_t i = 0; i < me.triangles.size(); ++i)
         out += std::to_string(me.triangles[i]) + (i % 3 == 2 ? "\n" : " ");
@@ -32,7 +33,8 @@ std::string rw_encode(const rw_model& m) {
     if (m.version == 0) {
         if (m.meshes.empty()) return out;
         const rw_mesh& me = m.meshes[0];
-        out += std::to_string(me.vertices.size()) + " " + std::to_string(me.triangles.size() / 3) + "\n";
+        out += std::to_string(me.vertices.size()) + " " + std::to_string(me.triangles.size() / 3) +
+               "\n";
         mesh_body(out, me, 0);
         return out;
     }
@@ -45,7 +47,8 @@ std::string rw_encode(const rw_model& m) {
         number(out, me.r, ' ');
         number(out, me.g, ' ');
         number(out, me.b, ' ');
-        out += std::to_string(me.vertices.size()) + " " + std::to_string(me.triangles.size() / 3) + "\n";
+        out += std::to_string(me.vertices.size()) + " " + std::to_string(me.triangles.size() / 3) +
+               "\n";
         mesh_body(out, me, bones);
     }
     return out;

@@ -39,7 +39,7 @@ struct rw_mesh {
     std::vector<int> triangles; // 3 a triangle
 };
 struct rw_model {
-    int version = 1;   // 1 without bones, 2 with; 0 writes the old form (first mesh only)
+    int version = 1;    // 1 without bones, 2 with; 0 writes the old form (first mesh only)
     int bone_count = 0; // version 2
     std::string skeleton = "none";
     std::vector<rw_mesh> meshes;

@@ -41,5 +41,26 @@ int main(int argc, char** argv) {
     put("png_image/rgba", png_encode(3, 2, 4, pixels, {{"Comment", "[mip_max_alpha]"}}));
     put("png_image/rgb", png_encode(4, 2, 3, pixels));
     put("png_image/grey", png_encode(6, 4, 1, pixels));
+    rw_model lit;
+    lit.meshes = {{8,
+                   1,
+                   0.5f,
+                   0.5f,
+                   0.5f,
+                   {{{0, 0, 0}, {0, 0, 1}, {0, 0}, {}},
+                    {{1, 0, 0}, {0, 0, 1}, {1, 0}, {}},
+                    {{0, 1, 0}, {0, 0, 1}, {0, 1}, {}}},
+                   {0, 1, 2}}};
+    lit.meshes.push_back(lit.meshes[0]);
+    lit.meshes[1].s = -1;
+    put("rw_model/lit", rw_encode(lit));
+    rw_model skinned = lit;
+    skinned.version = 2;
+    skinned.bone_count = 5;
+    for (rw_vertex& v : skinned.meshes[0].vertices) v.weights = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    put("rw_model/skinned", rw_encode(skinned));
+    rw_model old = lit;
+    old.version = 0;
+    put("rw_model/old", rw_encode(old));
     return ok ? 0 : 1;
 }

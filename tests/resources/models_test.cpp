@@ -46,8 +46,8 @@ rw_vertex vertex(float x, float y, float z, float u, float v, std::vector<float>
 // One triangle in the z = 0 plane, u along x and v along y (or u mirrored).
 rw_mesh triangle(float s, bool mirrored = false) {
     float u1 = mirrored ? -1 : 1;
-    return {s, 0.5f, 0.25f, 0.5f, 0.75f,
-            {vertex(0, 0, 0, 0, 0), vertex(1, 0, 0, u1, 0), vertex(0, 1, 0, 0, 1)},
+    return {s,        0.5f,  0.25f,
+            0.5f,     0.75f, {vertex(0, 0, 0, 0, 0), vertex(1, 0, 0, u1, 0), vertex(0, 1, 0, 0, 1)},
             {0, 1, 2}};
 }
 
@@ -57,7 +57,11 @@ rw_model two_bones() {
     m.version = 2;
     m.bone_count = 2;
     m.skeleton = "strip";
-    m.meshes.push_back({4, 1, 1, 1, 1,
+    m.meshes.push_back({4,
+                        1,
+                        1,
+                        1,
+                        1,
                         {vertex(0, 0, 0, 0, 0, {1, 0}), vertex(1, 0, 0, 1, 0, {1, 0}),
                          vertex(0, 2, 0, 0, 1, {0, 1}), vertex(1, 2, 0, 1, 1, {0, 1})},
                         {0, 1, 2, 2, 1, 3}});
@@ -153,10 +157,18 @@ struct weight_case {
 
 TEST(models, at_most_four_weights_are_kept_and_normalised) {
     const weight_case cases[] = {
-        {"five rising", "0.1 0.2 0.3 0.4 0.5", 5, {0.5f / 1.4f, 0.2f / 1.4f, 0.3f / 1.4f, 0.4f / 1.4f},
-         {4, 1, 2, 3}, 1},
-        {"five falling: the largest stay", "0.5 0.4 0.3 0.2 0.1", 5,
-         {0.5f / 1.4f, 0.4f / 1.4f, 0.3f / 1.4f, 0.2f / 1.4f}, {0, 1, 2, 3}, 1},
+        {"five rising",
+         "0.1 0.2 0.3 0.4 0.5",
+         5,
+         {0.5f / 1.4f, 0.2f / 1.4f, 0.3f / 1.4f, 0.4f / 1.4f},
+         {4, 1, 2, 3},
+         1},
+        {"five falling: the largest stay",
+         "0.5 0.4 0.3 0.2 0.1",
+         5,
+         {0.5f / 1.4f, 0.4f / 1.4f, 0.3f / 1.4f, 0.2f / 1.4f},
+         {0, 1, 2, 3},
+         1},
         {"all zero", "0 0 0", 3, {0.25f, 0.25f, 0.25f, 0.25f}, {0, 0, 0, 0}, 0},
         {"two", "0 3 0 1", 4, {0.75f, 0.25f, 0, 0}, {1, 3, 0, 0}, 0},
         {"negative ignored", "-1 2", 2, {1, 0, 0, 0}, {1, 0, 0, 0}, 0},
@@ -186,7 +198,11 @@ TEST(models, tangents_follow_u_and_a_mirrored_mapping_turns_them_round) {
     rw_model plain, mirrored, degenerate;
     plain.meshes = {triangle(1)};
     mirrored.meshes = {triangle(1, true)};
-    degenerate.meshes = {{1, 1, 1, 1, 1,
+    degenerate.meshes = {{1,
+                          1,
+                          1,
+                          1,
+                          1,
                           {vertex(0, 0, 0, 0, 0), vertex(0, 0, 2, 0, 0), vertex(0, 0, 1, 0, 0)},
                           {0, 1, 2}}};
     auto p = read_text(rw_encode(plain)), m = read_text(rw_encode(mirrored)),
@@ -292,10 +308,12 @@ TEST_F(model_cache, lod_files_make_a_chain_by_distance) {
     EXPECT_EQ(m->variant->variant->name, "@bike_lod6.rw") << "the .gz is the file system's";
     EXPECT_FALSE(m->variant->variant->variant);
 
-    struct { float d, scale, bias, expect; } cases[] = {
-        {0, 1, 0, 0},     {15.9f, 1, 0, 0},  {16, 1, 0, 16},   {63, 1, 0, 16},
-        {64, 1, 0, 64},   {1000, 1, 0, 64},  {8, 2, 0, 16},    {40, 0.5f, 0, 16},
-        {0, 1, 16, 16},   {0, 1, 70, 64},    {10, 1, 6, 16},   {9, 1, 6, 0},
+    struct {
+        float d, scale, bias, expect;
+    } cases[] = {
+        {0, 1, 0, 0},   {15.9f, 1, 0, 0}, {16, 1, 0, 16}, {63, 1, 0, 16},
+        {64, 1, 0, 64}, {1000, 1, 0, 64}, {8, 2, 0, 16},  {40, 0.5f, 0, 16},
+        {0, 1, 16, 16}, {0, 1, 70, 64},   {10, 1, 6, 16}, {9, 1, 6, 0},
     };
     for (const auto& c : cases) {
         run_settings.lod_scale = c.scale;

@@ -1,6 +1,7 @@
 // tools/mkdata/base_archive.cpp — the base archive "zzzz.saf": the game's own files that the
 // tracks share. Textures, models and sounds join it as their formats arrive.
 #include "tools/mkdata/mkdata.h"
+#include "tools/mkdata/models.h"
 
 std::string make_base_archive() {
     std::vector<archive_member> members = {
@@ -13,5 +14,6 @@ std::string make_base_archive() {
         {"title.png", make_title_picture()},
     };
     for (archive_member& m : make_colour_pictures()) members.push_back(std::move(m));
+    for (archive_member& m : make_models()) members.push_back(std::move(m));
     return archive_encode(members);
 }
