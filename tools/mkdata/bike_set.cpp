@@ -110,8 +110,11 @@ rw_model frame(const bike_set_params& p, const bike_info& info, detail d) {
         add_panel(plastics, {side * 0.42, 1.95, 2.35}, {side * 0.46, 2.0, 3.25},
                   {side * 0.4, 2.95, 3.3}, {side * 0.44, 2.85, 2.25}, 0.05, shroud);
     add_box(plastics, {0, 3.33, 4.45}, {0.27, 0, 0}, {0, 0.12, -0.02}, {0, 0.02, 1.1}, seat);
-    add_panel(plastics, {-0.28, 3.38, 5.5}, {0.28, 3.38, 5.5}, {0.22, 3.55, 6.95},
-              {-0.22, 3.55, 6.95}, 0.04, plastic);
+    add_panel(plastics, {-0.3, 3.3, 5.2}, {0.3, 3.3, 5.2}, {0.24, 3.5, 6.85}, {-0.24, 3.5, 6.85},
+              0.05, plastic);
+    add_panel(plastics, {-0.24, 3.5, 6.85}, {0.24, 3.5, 6.85}, {0.2, 3.3, 7.25}, {-0.2, 3.3, 7.25},
+              0.05, plastic);
+    add_box(dull, {0, 2.8, 4.9}, {0.27, 0.32, 0.45}, rubber); // the air box under the seat
     for (double side : {-1.0, 1.0})
         add_panel(plastics, {side * 0.34, 2.6, 4.3}, {side * 0.34, 2.65, 5.0},
                   {side * 0.32, 3.25, 5.3}, {side * 0.34, 3.15, 4.3}, 0.04, plastic);

@@ -117,9 +117,10 @@ std::string rider_body_picture() {
     colour red = {0.8f, 0.1f, 0.08f, 1}, white = {0.95f, 0.95f, 0.95f, 1},
            dark = {0.12f, 0.12f, 0.14f, 1};
     paint_region(c, jersey, red, 0.05f, 21);
-    paint_stripes(c, jersey, white, 40, 8, 0.6f);
+    paint_stripes(c, jersey, white, 64, 6, 0.8f);
+    paint_stripes(c, jersey, dark, 64, 3, -0.8f);
     paint_region(c, sleeve, red, 0.05f, 22);
-    paint_stripes(c, sleeve, white, 24, 5);
+    paint_region(c, {0, 0.95f, 0.5f, 1}, white, 0.02f, 28); // the cuffs
     paint_region(c, pants, dark, 0.08f, 23);
     paint_stripes(c, pants, red, 48, 6, -0.4f);
     paint_region(c, gloves, {0.9f, 0.9f, 0.9f, 1}, 0.05f, 24);
