@@ -208,6 +208,31 @@ TEST_F(bike_picture, the_rider_sits_on_the_bike_with_and_without_shaders_and_arr
     EXPECT_LT(differing(bike, covered(shaded)), area / 50)
         << "bones as uniforms put the rider where the processor does";
 
+    // Fewer bones than the weights name: the missing ones stay put and nothing past the two
+    // given is read, with the programs and without.
+    std::vector<float> centres(6, 0), moves(6, 0), turns(18, 0);
+    turns[0] = turns[4] = turns[8] = turns[9] = turns[13] = turns[17] = 1;
+    model* rider = model_load("@rider_body.rw");
+    ASSERT_NE(rider, nullptr);
+    const float at[3] = {0, 0, 0};
+    model_counts = {};
+    model_draw(rider, at, 2, centres.data(), moves.data(), turns.data());
+    run_settings.shaders = 0;
+    model_draw(rider, at, 2, centres.data(), moves.data(), turns.data());
+    EXPECT_EQ(model_counts.meshes, 2 * (int)rider->meshes.size());
+    EXPECT_EQ(model_counts.triangles, 2 * rider->meshes[0]->triangle_count);
+    // The reflective layer is the environment-mapped meshes alone.
+    model* wheel = model_load("@front_wheel.rw");
+    ASSERT_NE(wheel, nullptr);
+    model_counts = {};
+    model_draw_env_layer(wheel, at, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(model_counts.meshes, 1);
+    run_settings.reflections = 1;
+    EXPECT_EQ(model_reflects(wheel), 1);
+    EXPECT_EQ(model_reflects(model_load("@generic_swingarm.rw")), 0);
+    run_settings.reflections = 0;
+    EXPECT_EQ(model_reflects(wheel), 0);
+
     // From the right and from behind, for a person to look at.
     EXPECT_GT(count(covered(draw("models_side.png", {10.5, 3.2, 3.6}))), area / 2);
     EXPECT_GT(count(covered(draw("models_back.png", {-3, 5.5, 13}))), area / 4);

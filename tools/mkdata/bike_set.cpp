@@ -37,6 +37,14 @@ void add_path(rw_mesh& m, const std::vector<vec3>& points, double radius, int si
     }
 }
 
+// A one-mesh model moved into the coordinates of the body built at origin.
+rw_model body_model(rw_mesh m, vec3 origin) {
+    rw_model model;
+    model.meshes = {std::move(m)};
+    translate(model, -origin);
+    return model;
+}
+
 void mirror_path(rw_mesh& m, std::vector<vec3> points, double radius, int sides, uv_rect r) {
     add_path(m, points, radius, sides, r);
     for (vec3& p : points) p.x = -p.x;
@@ -185,10 +193,7 @@ rw_model fork_lower(const bike_info& info, int n) {
                  rubber);
     }
     add_tube(m, axle + vec3{-0.45, 0, 0}, axle + vec3{0.45, 0, 0}, 0.04, 0.04, 8, alloy);
-    rw_model model;
-    model.meshes = {m};
-    translate(model, -v(info.fork_position));
-    return model;
+    return body_model(m, v(info.fork_position));
 }
 
 rw_model swingarm(const bike_info& info, int n) {
@@ -206,10 +211,7 @@ rw_model swingarm(const bike_info& info, int n) {
     add_tube(m, {-half - 0.05, pivot.y, pivot.z}, {half + 0.05, pivot.y, pivot.z}, 0.06, 0.06, n,
              engine);
     add_box(m, {-half - 0.06, pivot.y - 0.02, pivot.z + 0.6}, {0.02, 0.06, 0.5}, rubber); // slider
-    rw_model model;
-    model.meshes = {m};
-    translate(model, -v(info.swingarm_position));
-    return model;
+    return body_model(m, v(info.swingarm_position));
 }
 
 // The plates show the number texture whole.
@@ -226,10 +228,7 @@ rw_model side_plates(const bike_info& info) {
         else
             add_panel(m, back_low, front_low, front_high, back_high, 0.02, whole);
     }
-    rw_model model;
-    model.meshes = {m};
-    translate(model, -v(info.frame_position));
-    return model;
+    return body_model(m, v(info.frame_position));
 }
 
 rw_model front_plate(const bike_info& info) {
@@ -239,10 +238,7 @@ rw_model front_plate(const bike_info& info) {
     vec3 across = {-1, 0, 0}; // seen from the front, the number's left is the bike's right
     add_panel(m, c - across * 0.38 - axis * 0.3, c + across * 0.38 - axis * 0.3,
               c + across * 0.38 + axis * 0.3, c - across * 0.38 + axis * 0.3, 0.03, whole);
-    rw_model model;
-    model.meshes = {m};
-    translate(model, -v(info.steer_position));
-    return model;
+    return body_model(m, v(info.steer_position));
 }
 
 std::string bike_picture(const bike_set_params& p) {
