@@ -244,10 +244,10 @@ rw_model front_plate(const bike_info& info) {
 std::string bike_picture(const bike_set_params& p) {
     canvas c = make_canvas(512, 512, {0, 0, 0, 1});
     colour dark = {0.13f, 0.13f, 0.14f, 1}, white = {0.96f, 0.96f, 0.96f, 1};
-    paint_region(c, plastic, p.plastic, 0.03f, 51);
+    paint_region(c, plastic, p.plastic, 0, 51);
     paint_stripes(c, plastic, p.accent, 64, 10, 0.5f);
-    paint_region(c, accent, p.accent, 0.03f, 52);
-    paint_region(c, frame_paint, p.frame, 0.04f, 53);
+    paint_region(c, accent, p.accent, 0, 52);
+    paint_region(c, frame_paint, p.frame, 0, 53);
     paint_region(c, engine, {0.2f, 0.2f, 0.22f, 1}, 0.15f, 54);
     paint_stripes(c, engine, {0.35f, 0.35f, 0.37f, 1}, 8, 3);
     paint_region(c, alloy, {0.72f, 0.73f, 0.75f, 1}, 0.06f, 55);
@@ -257,9 +257,9 @@ std::string bike_picture(const bike_set_params& p) {
     paint_region(c, rubber, dark, 0.2f, 58);
     paint_region(c, radiator, {0.25f, 0.25f, 0.26f, 1}, 0.05f, 59);
     paint_stripes(c, radiator, {0.5f, 0.5f, 0.5f, 1}, 4, 1);
-    paint_region(c, chrome, {0.85f, 0.86f, 0.9f, 1}, 0.02f, 60);
+    paint_region(c, chrome, {0.85f, 0.86f, 0.9f, 1}, 0, 60);
     // Shrouds and tank: the plastic with a sweep of the accent colour and the game's name.
-    paint_region(c, shroud, p.plastic, 0.03f, 61);
+    paint_region(c, shroud, p.plastic, 0, 61);
     float x0, y0, x1, y1;
     region_pixels(c, shroud, &x0, &y0, &x1, &y1);
     fill_polygon(c, {{x0, y1}, {x0 + 200, y0}, {x0 + 300, y0}, {x0 + 100, y1}}, p.accent);
