@@ -46,3 +46,13 @@ struct rider_pose {
 rider_pose rider_rest_pose(const bike_info& info);
 // The rest centre of every bone: the body's origin, then each bone's root joint.
 void rider_rest_centres(const bike_info& info, vec3 centres[rider_bone_count]);
+
+// The bones that draw the rider in a pose: centres at the rest joints, translations at the
+// pose's joints, rotations (3 × 3, row by row) turning each rest bone and its bend plane onto
+// the pose's. The rest pose gives identity bones.
+struct rider_bone_set {
+    float centres[3 * rider_bone_count];
+    float translations[3 * rider_bone_count];
+    float rotations[9 * rider_bone_count];
+};
+void rider_bones_for_pose(const bike_info& info, const rider_pose& pose, rider_bone_set* out);

@@ -110,6 +110,46 @@ TEST_F(default_models, the_rider_is_skinned_to_the_skeleton_in_the_riding_pose) 
     for (int b = 0; b < rider_bone_count; ++b) EXPECT_GT(used[b], 0) << rider_bones[b].name;
 }
 
+TEST_F(default_models, a_posed_hand_carries_its_glove_and_the_other_side_stays) {
+    const bike_info& info = bike_info_shared();
+    rider_pose rest = rider_rest_pose(info), pose = rest;
+    rider_bone_set bones;
+    rider_bones_for_pose(info, rest, &bones);
+    for (int b = 0; b < rider_bone_count; ++b)
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(bones.rotations[9 * b + i], i % 4 == 0 ? 1 : 0, 1e-6) << "bone " << b;
+    for (int i = 0; i < 3 * rider_bone_count; ++i)
+        EXPECT_FLOAT_EQ(bones.translations[i], bones.centres[i]);
+
+    // The right hand off the grip: up, out and forward.
+    const limb_joints& arm = rest.arm[1];
+    pose.arm[1] = solve_limb(arm.root, arm.end + vec3{0.1, 0.3, -0.2}, info.upper_arm, info.forearm,
+                             arm.root + vec3{0.5, 0, 2});
+    rider_bones_for_pose(info, pose, &bones);
+    model* body = model_load("@rider_body.rw");
+    ASSERT_NE(body, nullptr);
+    mesh* me = body->meshes[0].get();
+    std::vector<float> before(me->positions.begin(), me->positions.begin() + 3 * me->vertex_count);
+    mesh_skin(me, rider_bone_count, bones.centres, bones.translations, bones.rotations);
+    vec3 glove = {0, 0, 0};
+    int glove_vertices = 0;
+    for (int32_t v = 0; v < me->vertex_count; ++v) {
+        vec3 was = vec3_from(&before[3 * v]), now = vec3_from(&me->positions[3 * v]);
+        bool right_hand = me->weights[4 * v] == 1 && me->bones[4 * v] == bone_right_forearm;
+        if (right_hand && length(was - arm.end) < 0.15) glove += now, ++glove_vertices;
+        bool moved_bones = false;
+        for (int k = 0; k < 4; ++k)
+            moved_bones |=
+                me->weights[4 * v + k] > 0 && (me->bones[4 * v + k] == bone_right_forearm ||
+                                               me->bones[4 * v + k] == bone_right_upper_arm);
+        if (!moved_bones) {
+            EXPECT_LT(length(now - was), 1e-5) << "vertex " << v;
+        }
+    }
+    ASSERT_GT(glove_vertices, 10);
+    EXPECT_LT(length(glove * (1.0 / glove_vertices) - pose.arm[1].end), 0.03);
+}
+
 TEST_F(default_models, the_generic_frame_has_a_level_of_detail_chain) {
     model* frame = model_load("@generic_frame.rw");
     ASSERT_NE(frame, nullptr);

@@ -94,7 +94,8 @@ class bike_picture : public game_folders {
     }
 
     // Draws the generic bike with its rider seated, reads the frame back and keeps it.
-    std::vector<unsigned char> draw(const char* picture, vec3 eye = {-7.2, 4.6, -1.2}) {
+    std::vector<unsigned char> draw(const char* picture, vec3 eye = {-7.2, 4.6, -1.2},
+                                    const rider_bone_set* posed = nullptr) {
         const bike_info& info = bike_info_shared();
         float3 head = {info.rider_position.x + info.head_point.x,
                        info.rider_position.y + info.head_point.y,
@@ -143,7 +144,10 @@ class bike_picture : public game_folders {
             gl.Translatef(p.position.x, p.position.y, p.position.z);
             float at[3];
             vec3_store(v(p.position), at);
-            if (p.skinned)
+            if (p.skinned && posed)
+                model_draw(m, at, rider_bone_count, posed->centres, posed->translations,
+                           posed->rotations);
+            else if (p.skinned)
                 model_draw(m, at, rider_bone_count, centres, centres, turns);
             else
                 model_draw(m, at, 0, nullptr, nullptr, nullptr);
@@ -232,6 +236,23 @@ TEST_F(bike_picture, the_rider_sits_on_the_bike_with_and_without_shaders_and_arr
     EXPECT_EQ(model_reflects(model_load("@generic_swingarm.rw")), 0);
     run_settings.reflections = 0;
     EXPECT_EQ(model_reflects(wheel), 0);
+
+    // A raised fist and the left foot down beside the bike, bones as uniforms.
+    const bike_info& info = bike_info_shared();
+    rider_pose pose = rider_rest_pose(info);
+    const limb_joints &arm = pose.arm[1], &leg = pose.leg[0];
+    pose.arm[1] = solve_limb(arm.root, arm.root + vec3{0.5, 1.6, 0.2}, info.upper_arm, info.forearm,
+                             arm.root + vec3{2, 0, 0.5});
+    pose.leg[0] = solve_limb(leg.root, leg.root + vec3{-0.9, -2.6, -0.6}, info.thigh, info.shin,
+                             leg.root + vec3{-0.5, 0, -2});
+    rider_bone_set bones;
+    rider_bones_for_pose(info, pose, &bones);
+    run_settings.shaders = 1;
+    std::vector<bool> seated = covered(draw("models_right.png", {7.2, 4.6, -1.2}));
+    std::vector<bool> posed = covered(draw("models_posed.png", {7.2, 4.6, -1.2}, &bones));
+    run_settings.shaders = 0;
+    EXPECT_GT(differing(seated, posed), count(seated) / 100) << "the limbs moved";
+    EXPECT_LT(differing(seated, posed), count(seated) / 5) << "the bike did not";
 
     // From the right and from behind, for a person to look at.
     EXPECT_GT(count(covered(draw("models_side.png", {10.5, 3.2, 3.6}))), area / 2);
