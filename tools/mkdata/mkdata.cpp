@@ -34,6 +34,7 @@ int write_data(const std::string& folder) {
     std::string archive = make_base_archive();
     bool ok = put(folder + "/zzzz.saf", archive);
     for (const data_file& f : make_tracks()) ok = put(folder + "/" + f.path, f.bytes) && ok;
+    for (const data_file& f : make_engine_sounds()) ok = put(folder + "/" + f.path, f.bytes) && ok;
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printf("mkdata: zzzz.saf %.1f KiB, made in %.2f s\n", archive.size() / 1024.0, seconds);
