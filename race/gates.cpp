@@ -5,6 +5,7 @@
 #include "bike/bike.h"
 #include "core/race_state.h"
 #include "race/race.h"
+#include "track/flaggers.h"
 #include "track/race_start.h"
 #include "track/timing_gates.h"
 
@@ -156,4 +157,11 @@ void race_remember_start(int slot) {
     if (!b || !b->body[frame_body]) return;
     const dReal* p = dBodyGetPosition(b->body[frame_body]);
     for (int k = 0; k < 3; ++k) race_timing.start_reference[k] = p[k];
+}
+
+int lap_board_shown() {
+    const std::vector<race_order_entry>& order = race_timing.race_order;
+    int leader_gates = order.empty() ? 0 : order[0].gates;
+    return lap_board_picture(leader_gates, first_lap_gates(), lap_gates(), race_timing.race_laps,
+                             race_timing.halfway_lap);
 }

@@ -66,6 +66,7 @@ int results_write() {
     std::string path = path_join(home, "results.txt");
     std::string fresh = path + ".new";
     std::string text = results_text((long)time(nullptr));
+    make_folders(fresh.c_str());
     FILE* f = fopen(fresh.c_str(), "wb");
     if (!f) return 0;
     bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();

@@ -79,6 +79,9 @@ int last_gate_of_lap(int laps);
 // Race gate g + 1 gates passed ends a lap.
 int gates_end_lap(int gates);
 
+// The lap board's picture for the leader's laps (track/flaggers.h numbers them).
+int lap_board_shown();
+
 // Counts the gates the slot's rider passes: its front wheel at the point (x, z).
 void pass_gates(int slot);
 void pass_gates_at(int slot, double x, double z);
