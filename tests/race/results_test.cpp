@@ -215,3 +215,69 @@ TEST_F(race_test, ResultsFileReplacesTheOldOne) {
 }
 
 } // namespace
+
+namespace {
+
+int online() {
+    return 1;
+}
+int warming_up;
+int warmup() {
+    return warming_up;
+}
+
+// Online, a remote rider whose state is a second old, and the local rider in warm-up, do not
+// hold the race open; offline every rider does.
+TEST_F(race_test, RidersWhoHoldTheRaceOpen) {
+    struct row {
+        const char* name;
+        int connected, warmup, remote_age;
+        int over;
+    };
+    const row rows[] = {
+        {"offline: the slow rider holds it", 0, 0, 500, 0},
+        {"online, a fresh remote rider holds it", 1, 0, 127, 0},
+        {"online, a remote rider gone quiet does not", 1, 0, 128, 1},
+        {"online warm-up: the local rider does not", 1, 1, 0, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        race_timing.session = {r.connected ? online : nullptr, warmup};
+        warming_up = r.warmup;
+        add_rider(0, "1", "a");
+        add_rider(1, "2", "b");
+        race_state.slots[0].kind = rider_robot;
+        race_state.slots[1].kind = r.warmup ? rider_local : rider_remote;
+        begin(1);
+        ride_gates(0, 0, 5, 1000, 100);
+        race_state.tick_count = 2000;
+        race_state.slots[1].last_update_tick = 2000 - r.remote_age;
+        recompute_results();
+        EXPECT_EQ(race_timing.results_final, r.over);
+        for (int s : {0, 1}) {
+            delete race_state.slots[s].bike;
+            race_state.slots[s].bike = nullptr;
+        }
+    }
+}
+
+// The ghost's attempt lap becomes the best lap when it is faster.
+TEST_F(race_test, GhostLapSetsTheBestLap) {
+    add_rider(0);
+    bike* ghost = add_rider(1);
+    race_state.time_trial = 1;
+    begin(1000);
+    race_timing.best_lap = 400;
+    ride_gates(1, 0, 9, 100, 100); // lap 1 ends at 600
+    time_trial_note_gates();
+    ride(1, race_gate_checkpoint(10), 950); // lap 2 ends: 350 ticks
+    time_trial_tick();
+    EXPECT_EQ(race_timing.best_lap, 350);
+    time_trial_note_gates();
+    ride_gates(1, 11, 15, 1100, 100); // lap 3 does not count
+    time_trial_tick();
+    EXPECT_EQ(race_timing.best_lap, 350);
+    (void)ghost;
+}
+
+} // namespace
