@@ -2,6 +2,7 @@
 // time trial's attempts, and --warp's next race.
 #include "race_fixture.h"
 
+#include "app/game_tick.h"
 #include "app/main_loop.h"
 #include "bike/test_model.h"
 #include "core/settings.h"
@@ -93,6 +94,22 @@ TEST_F(physics_race_test, FalseStartHoldsTheRiderConnectedOnly) {
     bike_set_throttle(b, 1);
     false_start_check(0);
     EXPECT_EQ(b->throttle, 1);
+}
+
+// The tick counts gates after each rider's post-step, at the tick it runs in.
+TEST_F(physics_race_test, GameTickCountsGates) {
+    bike* b = add_player();
+    race_timing_begin(0, 3);
+    race_state.tick_count = 10;
+    for (int c = 0; c < 6; ++c) {
+        wheel_through(b, gates.checkpoints[c]);
+        int tick = race_state.tick_count;
+        game_tick();
+        EXPECT_EQ(b->gates_passed, c + 1);
+        EXPECT_EQ(b->gate_ticks[c], tick);
+    }
+    EXPECT_EQ(completed_laps(b), 1);
+    EXPECT_EQ(race_order_slot(0), 0);
 }
 
 TEST(StartFlaps, FallAfterTheDropUnlessTouched) {
