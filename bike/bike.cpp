@@ -1,6 +1,7 @@
 // bike/bike.cpp — a bike's life: creation from a model's record, the values every bike starts
 // with, the reset that puts it back at its build position, and its end.
 #include "bike/physics.h"
+#include "bike/tyre.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,8 @@ bike* bike_create(const bike_info* info, int slot_number, const char* number_tex
     b->engine_inertia = info->engine_inertia;
     snprintf(b->number_text, sizeof b->number_text, "%s", number_text ? number_text : "");
     bike_build_bodies(b, *info);
+    tyre_init(&b->front_tyre, b->body[front_wheel_body], info->front_wheel);
+    tyre_init(&b->rear_tyre, b->body[rear_wheel_body], info->rear_wheel);
     b->gate_ticks.reserve(gate_ticks_room);
     bike_set_defaults(b);
     bike_reset(b);
@@ -74,6 +77,8 @@ void bike_reset(bike* b) {
     memset(b->rider_velocity, 0, sizeof b->rider_velocity);
     memset(b->joint_feedback, 0, sizeof b->joint_feedback);
     b->land_timer = 1;
+    tyre_clear(&b->front_tyre);
+    tyre_clear(&b->rear_tyre);
 }
 
 void bike_destroy(bike* b) {

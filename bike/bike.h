@@ -46,8 +46,18 @@ enum bike_assist_bit : unsigned {
 };
 constexpr unsigned arcade_physics = 1u << 0; // arcade_flags bit
 
+// One tyre's contact with the ground, rewritten by every contact pass.
 struct tyre_contact {
-    int touching; // the tyre touched the ground in the last contact pass
+    dBodyID body;                      // the wheel body
+    float axle[3];                     // in wheel-body coordinates, (1, 0, 0)
+    float ring_radius, section_radius; // ring + section is the outer radius
+    float point[3];                    // contact point, world
+    float slip_velocity[3];            // the tyre's material at point; ~0 when rolling
+    float normal[3];                   // unit, out of the ground
+    float depth;                       // penetration; the tyre touches when above 0
+    dJointFeedback feedback;           // forces of the last contact joint
+    int tile;                          // ground tile under point, -1 while in the air
+    float ground_speed;                // the wheel's speed along the ground, ft/s
 };
 
 struct bike {
@@ -193,6 +203,10 @@ void bike_disable(bike* b);
 void bike_enable(bike* b);
 void bike_save_velocities(bike* b);
 void bike_restore_velocities(bike* b);
+
+// The ground the bikes' tyres touch (null: no ground, the tyres never touch).
+void bike_set_terrain(const struct terrain* t);
+const struct terrain* bike_terrain();
 
 // The per-tick operations of the game tick.
 unsigned bike_contacts(bike* b); // bit 0 front tyre, bit 1 rear tyre

@@ -93,6 +93,8 @@ vec3 steering_axis(const bike_info& i) {
 
 // Anchors and axes from the bodies' current places; the joints' angles and positions count
 // from here. Called with the bike at its build position.
+constexpr double fork_top_out = 1e-6; // ft above the build position
+
 void set_joint_geometry(bike* b) {
     const bike_info& i = b->info;
     dJointID* j = b->joint;
@@ -141,7 +143,10 @@ void create_joints(bike* b) {
     dJointSetHingeParam(j[steering_head], dParamHiStop, pi / 4);
     dJointSetSliderParam(j[fork_slider], dParamBounce, 0);
     dJointSetSliderParam(j[fork_slider], dParamLoStop, -b->info.fork_travel);
-    dJointSetSliderParam(j[fork_slider], dParamHiStop, 0);
+    // The top-out stop a hair above the build position: a fork starting a step exactly on
+    // its stop, unloaded in the air, made the solver fail ("LCP internal error, s <= 0") at
+    // every step and lose the tyres' contact forces with it.
+    dJointSetSliderParam(j[fork_slider], dParamHiStop, fork_top_out);
     dJointSetHingeParam(j[swingarm_pivot], dParamBounce, 0);
     dJointSetHingeParam(j[swingarm_pivot], dParamLoStop, -b->info.swingarm_travel);
     dJointSetHingeParam(j[swingarm_pivot], dParamHiStop, 0);

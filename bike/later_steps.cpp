@@ -11,9 +11,6 @@ void drivetrain_step(bike*) {}
 void dab_support(bike*) {}
 void rider_pose_update(bike*) {}
 
-unsigned bike_contacts(bike*) {
-    return 0;
-}
 unsigned bike_pair_contacts(bike*, bike*, int) {
     return 0;
 }

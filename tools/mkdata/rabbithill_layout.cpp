@@ -227,3 +227,13 @@ float track_profile_height(const centreline_sample& c, float offset) {
     }
     return h;
 }
+
+start_spot rabbithill_start_spot(int index) {
+    index = clamp(index, 0, start_grid_rows * start_grid_columns - 1);
+    int row = index / start_grid_columns, col = index % start_grid_columns;
+    float offset = (col - (start_grid_columns - 1) / 2.0f) * start_grid_column_spacing;
+    float distance = start_gate_distance - 4 - row * start_grid_row_spacing;
+    std::vector<centreline_sample> line = rabbithill_centreline(1);
+    const centreline_sample& c = line[(size_t)distance % line.size()];
+    return {c.x + c.dir_z * offset, c.z - c.dir_x * offset, c.dir_x, c.dir_z};
+}

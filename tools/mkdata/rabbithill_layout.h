@@ -43,6 +43,13 @@ constexpr float start_grid_row_spacing = 9;    // ft between rows
 constexpr float start_grid_column_spacing = 4; // ft between riders in a row
 constexpr float start_gate_distance = 60;      // ft along the lap from its first point
 
+// A place on the starting grid (index 0 .. 39, row by row from the gate) and the direction
+// of travel there.
+struct start_spot {
+    float x, z, dir_x, dir_z;
+};
+start_spot rabbithill_start_spot(int index);
+
 // One step along the centreline, as the ground, the gates and the runner use it.
 struct centreline_sample {
     float x, z;         // ft
