@@ -208,6 +208,15 @@ void bike_restore_velocities(bike* b);
 void bike_set_terrain(const struct terrain* t);
 const struct terrain* bike_terrain();
 
+// Every body of the bikes (position, rotation, velocities as little-endian doubles in body
+// order) digested: 40 hex digits.
+std::string bike_state_sha1(bike* const* bikes, int count);
+bool bike_state_finite(const bike* b);
+// Puts the bike at its build pose, turned to face (dir_x, dir_z) with the frame over (x, z),
+// its lower tyre the height above the ground (no ground: above 0).
+void bike_stand(bike* b, const struct terrain* t, double x, double z, double dir_x, double dir_z,
+                double height);
+
 // The per-tick operations of the game tick.
 unsigned bike_contacts(bike* b); // bit 0 front tyre, bit 1 rear tyre
 unsigned bike_pair_contacts(bike* a, bike* b, int one_sided);

@@ -129,11 +129,10 @@ class tyre_contact_test : public physics_test {
         physics_test::TearDown();
     }
     // A bike stood level at (x, z) with its lower tyre the height above the ground.
-    bike* stand(const terrain& t, double x, double z, double height) {
+    bike* stand(const terrain& t, double x, double z, double height, vec3 dir = {0, 0, -1}) {
         bike* b = make_bike(test_bike_info("450f"));
-        const dReal* f = dBodyGetPosition(b->body[frame_body]);
-        bike_move(b, x - f[0], 0, z - f[2]);
-        bike_move(b, 0, height - clearance(b, t), 0);
+        bike_stand(b, &t, x, z, dir.x, dir.z, height);
+        EXPECT_NEAR(clearance(b, t), height, 1e-9);
         return b;
     }
 };
@@ -204,9 +203,33 @@ TEST_F(tyre_contact_test, dropped_bike_settles_on_the_start_straight) {
     rabbithill_ground g = make_rabbithill_ground();
     bike_set_terrain(&g.ground);
     start_spot spot = rabbithill_start_spot(0);
-    bike* b = stand(g.ground, spot.x, spot.z, 0.5);
+    bike* b = stand(g.ground, spot.x, spot.z, 0.5, {spot.dir_x, 0, spot.dir_z});
+    // Facing along the lap.
+    const dReal* r = dBodyGetRotation(b->body[frame_body]);
+    EXPECT_NEAR(-r[2] * spot.dir_x - r[10] * spot.dir_z, 1, 1e-6);
     run_ticks(256);
     expect_settled(b);
+}
+
+// Two fields dropped the same way end in the same bytes.
+TEST_F(tyre_contact_test, same_run_gives_the_same_state) {
+    terrain t = flat_ground();
+    bike_set_terrain(&t);
+    std::string digests[2];
+    for (std::string& digest : digests) {
+        for (int n = 0; n < 3; ++n) stand(t, 60 + 10 * n, 100, 0.25 * n, {0.6, 0, 0.8});
+        run_ticks(64);
+        digest = bike_state_sha1(bikes.data(), (int)bikes.size());
+        for (bike* b : bikes) EXPECT_TRUE(bike_state_finite(b));
+        // The least change of one body shows.
+        bike_move(bikes[2], 0, 1e-12, 0);
+        EXPECT_NE(bike_state_sha1(bikes.data(), (int)bikes.size()), digest);
+        TearDown();
+        SetUp();
+        bike_set_terrain(&t);
+    }
+    EXPECT_EQ(digests[0].size(), 40u);
+    EXPECT_EQ(digests[0], digests[1]);
 }
 
 } // namespace
