@@ -1,0 +1,330 @@
+// tools/tarvik_run.cpp — the headless runner: a track's ground and a field of bikes stepped
+// tick by tick with no window and no sound, driven by a script of control changes. It prints
+// the speed of the run, each bike's state and a digest of every body's state, and can plot
+// chosen values of the first bike over the run.
+#include "bike/bike.h"
+#include "bike/catalogue.h"
+#include "bike/physics.h"
+#include "core/race_state.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "resources/images.h"
+#include "tools/mkdata/rabbithill_layout.h"
+#include "track/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const usage =
+    "Usage: tarvik-run --track NAME --bikes N --seconds T [--script FILE] [--plot FILE.png "
+    "NAME...]\n"
+    "\n"
+    "Steps a track's ground and N bikes (1..40, on the starting grid) for T seconds of game\n"
+    "ticks (128 a second) with no window and no sound, then prints the ticks a second, each\n"
+    "bike's state and, last, \"state sha1\" over every body's state.\n"
+    "\n"
+    "  --track NAME      a track folder of the game's data (default rabbithill)\n"
+    "  --bikes N         bikes on the grid (default 1)\n"
+    "  --seconds T       length of the run (default 10)\n"
+    "  --bike MODEL      the bike model (default 450sxf(2013))\n"
+    "  --script FILE     lines of \"time control value [bike]\": at that time (s) set the control\n"
+    "                    of the bike (1..N, all when left out). Controls: throttle, clutch,\n"
+    "                    front_brake, rear_brake, steer, dab, back_up, lean, gear, shift.\n"
+    "                    \"#\" starts a comment.\n"
+    "  --plot FILE.png NAME...  draws values of the first bike over the run, each scaled to\n"
+    "                    its own range: fork, swingarm, height, speed, front_depth, rear_depth,\n"
+    "                    pitch, roll.\n"
+    "\n"
+    "Stops with status 1 when a bike's state turns non-finite, naming the bike and tick.\n";
+
+struct script_line {
+    double time;
+    std::string control;
+    double value;
+    int bike; // 1-based; 0 for every bike
+};
+
+struct options {
+    std::string track = "rabbithill", model = "450sxf(2013)", script, plot;
+    int bikes = 1;
+    double seconds = 10;
+    std::vector<std::string> plot_names;
+};
+
+const char* const control_names[] = {"throttle", "clutch",  "front_brake", "rear_brake", "steer",
+                                     "dab",      "back_up", "lean",        "gear",       "shift"};
+const char* const plot_value_names[] = {"fork",        "swingarm",   "height", "speed",
+                                        "front_depth", "rear_depth", "pitch",  "roll"};
+
+bool known(const char* const* names, size_t count, const std::string& name) {
+    for (size_t k = 0; k < count; ++k)
+        if (name == names[k]) return true;
+    return false;
+}
+
+int parse_options(int argc, char** argv, options* o) {
+    for (int k = 1; k < argc; ++k) {
+        std::string a = argv[k];
+        bool has_value = k + 1 < argc;
+        if (a == "--help" || a == "-h") {
+            fputs(usage, stdout);
+            exit(0);
+        } else if (a == "--track" && has_value) {
+            o->track = argv[++k];
+        } else if (a == "--bike" && has_value) {
+            o->model = argv[++k];
+        } else if (a == "--bikes" && has_value) {
+            o->bikes = atoi(argv[++k]);
+        } else if (a == "--seconds" && has_value) {
+            o->seconds = atof(argv[++k]);
+        } else if (a == "--script" && has_value) {
+            o->script = argv[++k];
+        } else if (a == "--plot" && has_value) {
+            o->plot = argv[++k];
+            while (k + 1 < argc && argv[k + 1][0] != '-') {
+                std::string name = argv[++k];
+                if (!known(plot_value_names, std::size(plot_value_names), name)) {
+                    fprintf(stderr, "tarvik-run: no value \"%s\" to plot\n", name.c_str());
+                    return 0;
+                }
+                o->plot_names.push_back(name);
+            }
+            if (o->plot_names.empty()) {
+                fprintf(stderr, "tarvik-run: --plot needs a file and at least one value\n");
+                return 0;
+            }
+        } else {
+            fprintf(stderr, "tarvik-run: unknown or incomplete option \"%s\"\n%s", a.c_str(),
+                    usage);
+            return 0;
+        }
+    }
+    if (o->bikes < 1 || o->bikes > start_grid_rows * start_grid_columns) {
+        fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n",
+                start_grid_rows * start_grid_columns);
+        return 0;
+    }
+    if (!(o->seconds >= 0 && o->seconds <= 24 * 3600)) {
+        fprintf(stderr, "tarvik-run: --seconds must be 0 to 86400\n");
+        return 0;
+    }
+    return 1;
+}
+
+int read_script(const std::string& path, int bikes, std::vector<script_line>* out) {
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) {
+        fprintf(stderr, "tarvik-run: can't open script \"%s\"\n", path.c_str());
+        return 0;
+    }
+    char text[512];
+    int number = 0, ok = 1;
+    while (ok && fgets(text, sizeof text, f)) {
+        ++number;
+        if (char* hash = strchr(text, '#')) *hash = 0;
+        char control[64];
+        script_line line{};
+        int fields = sscanf(text, "%lf %63s %lf %d", &line.time, control, &line.value, &line.bike);
+        if (fields <= 0) continue; // blank or comment
+        line.control = control;
+        if (fields < 3 || !std::isfinite(line.time) || !std::isfinite(line.value) ||
+            !known(control_names, std::size(control_names), line.control) ||
+            (fields == 4 && (line.bike < 1 || line.bike > bikes))) {
+            fprintf(stderr, "tarvik-run: %s:%d: expected \"time control value [bike]\"\n",
+                    path.c_str(), number);
+            ok = 0;
+        }
+        out->push_back(line);
+    }
+    fclose(f);
+    std::stable_sort(out->begin(), out->end(),
+                     [](const script_line& a, const script_line& b) { return a.time < b.time; });
+    return ok;
+}
+
+void apply(bike* b, const script_line& l) {
+    float v = (float)l.value;
+    const std::string& c = l.control;
+    if (c == "throttle") bike_set_throttle(b, v);
+    if (c == "clutch") bike_set_clutch(b, v);
+    if (c == "front_brake") bike_set_front_brake(b, v);
+    if (c == "rear_brake") bike_set_rear_brake(b, v);
+    if (c == "steer") bike_set_steer(b, v);
+    if (c == "dab") bike_set_dab(b, v);
+    if (c == "back_up") bike_set_back_up(b, v);
+    if (c == "lean") bike_set_lean(b, v);
+    if (c == "gear") bike_set_gear(b, (int)l.value);
+    if (c == "shift") bike_shift(b, (int)l.value);
+}
+
+// Pitch (nose up) and roll (right side down) of the frame, radians.
+double frame_pitch(const bike* b) {
+    const dReal* r = dBodyGetRotation(b->body[frame_body]);
+    return std::asin(clamp(-(double)r[6], -1.0, 1.0)); // the forward axis -z rising
+}
+double frame_roll(const bike* b) {
+    const dReal* r = dBodyGetRotation(b->body[frame_body]);
+    return std::asin(clamp((double)r[4], -1.0, 1.0));
+}
+
+double plot_value(const bike* b, const std::string& name) {
+    if (name == "fork") return dJointGetSliderPosition(b->joint[fork_slider]);
+    if (name == "swingarm") return dJointGetHingeAngle(b->joint[swingarm_pivot]);
+    if (name == "height") return dBodyGetPosition(b->body[frame_body])[1];
+    if (name == "speed") return bike_speed(b);
+    if (name == "front_depth") return b->front_tyre.depth;
+    if (name == "rear_depth") return b->rear_tyre.depth;
+    if (name == "pitch") return frame_pitch(b);
+    return frame_roll(b);
+}
+
+// The series over a white field with a grey grid, each line scaled to its own range.
+int write_plot(const std::string& path, const std::vector<std::string>& names,
+               const std::vector<std::vector<double>>& series, double seconds) {
+    constexpr int width = 960, height = 400, margin = 20;
+    std::vector<unsigned char> rgb((size_t)width * height * 3, 255);
+    auto dot = [&](int x, int y, const unsigned char* c) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        memcpy(&rgb[((size_t)y * width + x) * 3], c, 3);
+    };
+    const unsigned char grid[3] = {215, 215, 215};
+    for (int k = 0; k <= 10; ++k) {
+        int x = margin + (width - 2 * margin) * k / 10;
+        for (int y = margin; y < height - margin; ++y) dot(x, y, grid);
+    }
+    for (int k = 0; k <= 4; ++k) {
+        int y = margin + (height - 2 * margin) * k / 4;
+        for (int x = margin; x < width - margin; ++x) dot(x, y, grid);
+    }
+    static const unsigned char colours[][3] = {{200, 40, 30}, {30, 90, 200},  {30, 150, 60},
+                                               {220, 140, 0}, {140, 50, 170}, {0, 150, 160},
+                                               {90, 90, 90},  {200, 0, 120}};
+    printf("plot %s (%.2f s across, each value over its own range):\n", path.c_str(), seconds);
+    for (size_t s = 0; s < series.size(); ++s) {
+        const std::vector<double>& v = series[s];
+        if (v.empty()) continue;
+        auto [lo_it, hi_it] = std::minmax_element(v.begin(), v.end());
+        double lo = *lo_it, hi = *hi_it, span = hi > lo ? hi - lo : 1;
+        const unsigned char* c = colours[s % std::size(colours)];
+        printf("  %-12s rgb(%d,%d,%d) from %.6g to %.6g\n", names[s].c_str(), c[0], c[1], c[2], lo,
+               hi);
+        int last_y = -1;
+        for (int x = 0; x < width - 2 * margin; ++x) {
+            size_t i = v.size() > 1 ? (size_t)x * (v.size() - 1) / (width - 2 * margin - 1) : 0;
+            // The writer takes rows bottom first, as the screen grabs them.
+            int y = margin + (int)std::lround((v[i] - lo) / span * (height - 2 * margin));
+            int from = last_y < 0 ? y : std::min(last_y, y),
+                to = last_y < 0 ? y : std::max(last_y, y);
+            for (int yy = from; yy <= to; ++yy)
+                for (int t = 0; t < 2; ++t) dot(margin + x, yy + t, c);
+            last_y = y;
+        }
+    }
+    if (!png_write_rgb(path.c_str(), rgb.data(), width, height)) {
+        fprintf(stderr, "tarvik-run: can't write \"%s\"\n", path.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+// Grid spots: rabbithill's own grid; elsewhere rows across the middle of the ground.
+start_spot grid_spot(const options& o, const terrain& t, int index) {
+    if (o.track == "rabbithill") return rabbithill_start_spot(index);
+    int row = index / start_grid_columns, col = index % start_grid_columns;
+    float middle = t.world_size * 0.5f;
+    return {middle + (col - (start_grid_columns - 1) / 2.0f) * start_grid_column_spacing,
+            middle + row * start_grid_row_spacing, 0, -1};
+}
+
+void print_bike(int n, const bike* b) {
+    const dReal* p = dBodyGetPosition(b->body[frame_body]);
+    printf("bike %d: at %.4f %.4f %.4f speed %.4f ft/s fork %.4f ft swingarm %.4f rad pitch %.4f "
+           "roll %.4f rad tyres %.4f %.4f ft\n",
+           n, p[0], p[1], p[2], bike_speed(b), dJointGetSliderPosition(b->joint[fork_slider]),
+           dJointGetHingeAngle(b->joint[swingarm_pivot]), frame_pitch(b), frame_roll(b),
+           b->front_tyre.depth, b->rear_tyre.depth);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    options o;
+    if (!parse_options(argc, argv, &o)) return 2;
+    std::vector<script_line> script;
+    if (!o.script.empty() && !read_script(o.script, o.bikes, &script)) return 2;
+
+    terrain ground;
+    if (!terrain_load(&ground, ("@" + o.track).c_str(), 0)) {
+        fprintf(stderr, "tarvik-run: can't load the ground of track \"%s\"\n", o.track.c_str());
+        for (int k = 0; k < message_ring_size; ++k) {
+            const char* line = message_ring.lines[(message_ring.next + k) % message_ring_size];
+            if (line[0]) fprintf(stderr, "  %s\n", line);
+        }
+        return 1;
+    }
+    const bike_info* info = bike_info_find(o.model.c_str());
+    if (!info) {
+        fprintf(stderr, "tarvik-run: no bike model \"%s\"\n", o.model.c_str());
+        return 2;
+    }
+    if (!physics_world_create()) {
+        fprintf(stderr, "tarvik-run: the physics library is unusable\n");
+        return 1;
+    }
+    bike_set_terrain(&ground);
+    std::vector<bike*> bikes;
+    for (int n = 0; n < o.bikes; ++n) {
+        bike* b = bike_create(info, n + 1, std::to_string(n + 1).c_str());
+        start_spot s = grid_spot(o, ground, n);
+        bike_stand(b, &ground, s.x, s.z, s.dir_x, s.dir_z, 0);
+        bikes.push_back(b);
+    }
+
+    long ticks = std::lround(o.seconds / tick_length);
+    std::vector<std::vector<double>> series(o.plot_names.size());
+    size_t next_line = 0;
+    int status = 0;
+    double start = time_now_seconds();
+    long tick = 0;
+    for (; tick < ticks && status == 0; ++tick) {
+        double now = tick * tick_length;
+        for (; next_line < script.size() && script[next_line].time <= now; ++next_line) {
+            const script_line& l = script[next_line];
+            for (int n = 0; n < o.bikes; ++n)
+                if (l.bike == 0 || l.bike == n + 1) apply(bikes[n], l);
+        }
+        for (bike* b : bikes) bike_contacts(b);
+        physics_world_step(tick_length);
+        for (bike* b : bikes) bike_post_step(b, 0);
+        ++race_state.tick_count;
+        for (size_t s = 0; s < series.size(); ++s)
+            series[s].push_back(plot_value(bikes[0], o.plot_names[s]));
+        for (int n = 0; n < o.bikes; ++n)
+            if (!bike_state_finite(bikes[n])) {
+                fprintf(stderr, "tarvik-run: bike %d's state is not finite at tick %ld\n", n + 1,
+                        tick);
+                status = 1;
+            }
+    }
+    double elapsed = time_now_seconds() - start;
+    printf("track %s, %d bike%s of %s, %ld ticks (%.2f s)\n", o.track.c_str(), o.bikes,
+           o.bikes == 1 ? "" : "s", info->name.c_str(), tick, tick * tick_length);
+    printf("ticks per second: %.0f (%.1f times real time)\n", elapsed > 0 ? tick / elapsed : 0.0,
+           elapsed > 0 ? tick * tick_length / elapsed : 0.0);
+    for (int n = 0; n < o.bikes; ++n) print_bike(n + 1, bikes[n]);
+    if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
+        status = 1;
+    printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());
+    for (bike* b : bikes) bike_destroy(b);
+    bike_set_terrain(nullptr);
+    physics_world_destroy();
+    terrain_free(&ground);
+    return status;
+}
