@@ -2,6 +2,8 @@
 // No allocation: the contact search runs this for about twenty triangles per wheel per tick.
 #include "bike/tyre.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double edge_crossing_margin = 1.0 / (1 << 20);
@@ -145,13 +147,23 @@ double tyre_torus_triangle(vec3* point, vec3* normal, vec3 c, vec3 a, double rin
         }
     }
 
-    // Edges and corners: the nearest approach of the rim to the triangle's border.
+    // Edges and corners: the nearest approach of the rim to the triangle's border. A part
+    // wholly a section or more to one side of the wheel plane cannot touch: the triangle is
+    // skipped (most of those under a wheel are), and so is such an edge.
+    double side[3];
+    for (int i = 0; i < 3; ++i) side[i] = dot(t[i] - c, a);
+    auto apart = [&](double h0, double h1) {
+        return (h0 >= r && h1 >= r) || (h0 <= -r && h1 <= -r);
+    };
+    if (apart(side[0], side[1]) && apart(side[1], side[2]) && apart(side[0], side[2]))
+        return r - std::min({std::fabs(side[0]), std::fabs(side[1]), std::fabs(side[2])});
     closest_pair best = corner_to_circle(c, a, big_r, t[0], p);
     for (int i = 1; i < 3; ++i) {
         closest_pair corner = corner_to_circle(c, a, big_r, t[i], p);
         if (corner.distance < best.distance) best = corner;
     }
     for (int i = 0; i < 3; ++i) {
+        if (apart(side[i], side[(i + 1) % 3])) continue;
         closest_pair edge = segment_to_circle(c, a, big_r, t[i], t[(i + 1) % 3], p);
         if (edge.distance < best.distance) best = edge;
     }
