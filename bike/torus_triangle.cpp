@@ -33,10 +33,19 @@ closest_pair corner_to_circle(vec3 c, vec3 a, double radius, vec3 t, vec3 fallba
     return {length(t - q), t, q};
 }
 
-// The nearest approach of the segment t0..t1 to the circle: samples along the segment, then a
-// golden-section search around the best sample.
-closest_pair segment_to_circle(vec3 c, vec3 a, double radius, vec3 t0, vec3 t1, vec3 fallback) {
+// The nearest approach of the segment t0..t1 to the circle, searched only where the segment
+// lies within a section of the wheel plane (h0, h1 its ends' distances along the axle):
+// elsewhere it cannot touch. Samples, then a golden-section search around the best one.
+closest_pair segment_to_circle(vec3 c, vec3 a, double radius, vec3 t0, vec3 t1, double h0,
+                               double h1, double section, vec3 fallback) {
     vec3 e = t1 - t0;
+    double lo = 0, hi = 1;
+    if (h1 != h0) {
+        double s0 = (-section - h0) / (h1 - h0), s1 = (section - h0) / (h1 - h0);
+        lo = std::max(0.0, std::min(s0, s1));
+        hi = std::min(1.0, std::max(s0, s1));
+        if (!(lo <= hi)) lo = hi = 0;
+    }
     auto distance = [&](double s) {
         vec3 x = t0 + e * s;
         vec3 v = x - c;
@@ -44,29 +53,30 @@ closest_pair segment_to_circle(vec3 c, vec3 a, double radius, vec3 t0, vec3 t1, 
         double q = length(v - a * h) - radius;
         return q * q + h * h;
     };
-    constexpr int samples = 8;
+    constexpr int samples = 6;
+    double step = (hi - lo) / samples;
     int best = 0;
-    double best_d = distance(0);
+    double best_d = distance(lo);
     for (int j = 1; j <= samples; ++j) {
-        double d = distance((double)j / samples);
+        double d = distance(lo + j * step);
         if (d < best_d) best_d = d, best = j;
     }
-    double lo = std::max(0, best - 1) / (double)samples;
-    double hi = std::min(samples, best + 1) / (double)samples;
+    double left = lo + std::max(0, best - 1) * step,
+           right = lo + std::min(samples, best + 1) * step;
     constexpr double g = 0.6180339887498949;
-    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    double x1 = right - g * (right - left), x2 = left + g * (right - left);
     double d1 = distance(x1), d2 = distance(x2);
-    for (int n = 0; n < 18; ++n) {
+    for (int n = 0; n < 14; ++n) {
         if (d1 < d2) {
-            hi = x2, x2 = x1, d2 = d1;
-            x1 = hi - g * (hi - lo), d1 = distance(x1);
+            right = x2, x2 = x1, d2 = d1;
+            x1 = right - g * (right - left), d1 = distance(x1);
         } else {
-            lo = x1, x1 = x2, d1 = d2;
-            x2 = lo + g * (hi - lo), d2 = distance(x2);
+            left = x1, x1 = x2, d1 = d2;
+            x2 = left + g * (right - left), d2 = distance(x2);
         }
     }
-    double s = (lo + hi) * 0.5;
-    if (distance(s) > best_d) s = (double)best / samples;
+    double s = (left + right) * 0.5;
+    if (distance(s) > best_d) s = lo + best * step;
     vec3 x = t0 + e * s;
     vec3 q = circle_point_near(c, a, radius, x, fallback);
     return {length(x - q), x, q};
@@ -164,7 +174,8 @@ double tyre_torus_triangle(vec3* point, vec3* normal, vec3 c, vec3 a, double rin
     }
     for (int i = 0; i < 3; ++i) {
         if (apart(side[i], side[(i + 1) % 3])) continue;
-        closest_pair edge = segment_to_circle(c, a, big_r, t[i], t[(i + 1) % 3], p);
+        int j = (i + 1) % 3;
+        closest_pair edge = segment_to_circle(c, a, big_r, t[i], t[j], side[i], side[j], r, p);
         if (edge.distance < best.distance) best = edge;
     }
     vec3 d = best.circle - best.feature;
