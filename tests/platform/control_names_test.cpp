@@ -58,7 +58,7 @@ TEST(control_names, the_configured_start_keys_all_resolve) {
         {"esc", 0x1001},        {"page up", 0x1149},
         {"Page_Up", 0x1149},    {"PAGE UP", 0x1149},
         {"page down", 0x1151},  {"num lock", 0x1145},
-        {"0x1d", 0x101D},       {"Close", 0xDEAD},
+        {"0x1d", 0x101D},       {"0x1d ", 0x101D},      {"Close", 0xDEAD},
         {"Mouse Left", 0x2000}, {"mouse right", 0x2002},
     };
     for (const auto& c : cases) EXPECT_EQ(code_of(&w, c.name), c.code) << c.name;
