@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr uint64_t period_ms = 10000;    // how often the offset may rise
-constexpr int64_t jump_ms = 10000;       // a whole period this late: the clocks jumped
-constexpr int64_t drift_step_ms = 1;     // the rise for a drift, per period (100 ppm)
+constexpr uint64_t period_ms = 10000; // how often the offset may rise
+constexpr int64_t jump_ms = 10000;    // a whole period this late: the clocks jumped
+constexpr int64_t drift_step_ms = 1;  // the rise for a drift, per period (100 ppm)
 
 // How long ago, on the event clock, event_ms was, judged from the offset: the 32-bit
 // difference, so that a wrap of the event clock does no harm.
