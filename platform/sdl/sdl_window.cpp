@@ -121,6 +121,12 @@ bool create_gl(game_window* w) {
         return false;
     }
     SDL_GL_MakeCurrent(n->window, n->context);
+    // Frames in step with the display where the driver can: late swap tearing first, else
+    // plain vertical sync.
+    if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
+        log_printf("Swap interval %d\n", SDL_GL_GetSwapInterval());
+    else
+        log_printf("No swap interval: %s\n", SDL_GetError());
     return true;
 }
 
@@ -296,6 +302,10 @@ void pump(game_window* w) {
     }
 }
 
+void wait_events(game_window*, int ms) {
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
 bool drawable(game_window* w, int* width, int* height) {
     sdl_window* n = native(w);
     if (!n) return false;
@@ -348,9 +358,9 @@ void* gl_proc_address(const char* name) {
 }
 
 const window_system_ops sdl_window_system = {
-    list_modes,   create_window, create_gl,      destroy_gl,   destroy_window,  pump,
-    drawable,     swap,          set_fullscreen, set_windowed, cursor_position, gl_proc_address,
-    sdl_key_name,
+    list_modes,      create_window,   create_gl, destroy_gl,     destroy_window,
+    pump,            wait_events,     drawable,  swap,           set_fullscreen,
+    set_windowed,    cursor_position, gl_proc_address, sdl_key_name,
 };
 
 } // namespace
