@@ -10,10 +10,15 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+constexpr uint64_t clock_sync_ms = 1000;
 
 struct sdl_window {
     SDL_Window* window;
@@ -23,6 +28,8 @@ struct sdl_window {
     event_clock server_clock;
     uint32_t raw_type; // the last raw key or button event's type (0: none pending)
     uint32_t raw_time;
+    uint64_t synced_ms;       // game time of the last clock reading asked of the server
+    unsigned long clock_atom; // the property changed to get that reading
 };
 
 sdl_window* native(game_window* w) {
@@ -100,7 +107,7 @@ bool create_window(game_window* w, bool fullscreen, int color_bits, int alpha_bi
     }
     log_printf("Setting pixel format %d\n",
                (int)SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(window)));
-    w->native = new sdl_window{window, nullptr, {}, 0, 0};
+    w->native = new sdl_window{window, nullptr, {}, 0, 0, 0, 0};
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (fullscreen) {
         SDL_DisplayMode desktop;
@@ -188,6 +195,22 @@ void take_raw_event(sdl_window* n, const SDL_SysWMmsg* m, uint64_t now_ms) {
     n->raw_time = time;
 }
 
+// A fresh reading of the server's clock: a change of a property of the window comes back at
+// once as an event stamped with the server's time. Asked at the first pump and once a second,
+// so that the offset never rests on readings that happened to be read late.
+void sync_server_clock(sdl_window* n, uint64_t now_ms) {
+    if (n->synced_ms && now_ms - n->synced_ms < clock_sync_ms) return;
+    n->synced_ms = now_ms ? now_ms : 1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(n->window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* d = info.info.x11.display;
+    if (!n->clock_atom) n->clock_atom = XInternAtom(d, "_TARVIK_EVENT_CLOCK", False);
+    XChangeProperty(d, info.info.x11.window, n->clock_atom, XA_INTEGER, 32, PropModeAppend, nullptr,
+                    0);
+    XSync(d, False); // the event now waits in the queue that the pump reads next
+}
+
 // Whether an SDL event was made from the pending raw event: a key press gives a key-down and
 // its text, a release a key-up, a button a button event. A key-up or button uses it up.
 bool from_raw_event(sdl_window* n, uint32_t sdl_type) {
@@ -207,6 +230,7 @@ void take_raw_event(sdl_window* n, const SDL_SysWMmsg*, uint64_t) {
 bool from_raw_event(sdl_window*, uint32_t) {
     return false;
 }
+void sync_server_clock(sdl_window*, uint64_t) {}
 #endif
 
 // The characters the game reads from key presses, which SDL's text events leave out.
@@ -268,9 +292,10 @@ void translate_button(game_window* w, const SDL_MouseButtonEvent& b, const stamp
 void pump(game_window* w) {
     // The clock is read after the window system has been read, so that no event it delivered
     // seems to come from the future; events arriving later wait for the next pump.
+    sdl_window* n = native(w);
+    if (n) sync_server_clock(n, time_now_ms());
     SDL_PumpEvents();
     uint64_t now = time_now_ms();
-    sdl_window* n = native(w);
     stamp_base base = {(int64_t)now - (int64_t)SDL_GetTicks(), n, now, false};
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -358,9 +383,9 @@ void* gl_proc_address(const char* name) {
 }
 
 const window_system_ops sdl_window_system = {
-    list_modes,      create_window,   create_gl, destroy_gl,     destroy_window,
-    pump,            wait_events,     drawable,  swap,           set_fullscreen,
-    set_windowed,    cursor_position, gl_proc_address, sdl_key_name,
+    list_modes,   create_window,   create_gl,       destroy_gl,   destroy_window,
+    pump,         wait_events,     drawable,        swap,         set_fullscreen,
+    set_windowed, cursor_position, gl_proc_address, sdl_key_name,
 };
 
 } // namespace
