@@ -119,7 +119,7 @@ int startup(int argc, char** argv, game_window** window_out) {
         error_box("Problem starting Tarvik", "Can't find game data\n");
         return 0;
     }
-    check_stock_shapes();                                               // 5
+    check_stock_shapes(stock_shapes_expected_digest);                   // 5
     memset(settings.server_history, 0, sizeof settings.server_history); // 6
     message_ring_clear();
     video_modes_build();                  // 7

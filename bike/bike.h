@@ -40,9 +40,10 @@ void bike_disable_bodies(bike* b);
 void bike_remember_velocities(bike* b);
 void bike_restore_velocities(bike* b);
 
-// Set at start-up when the default collision shapes are the stock ones.
+// Set at start-up when the default collision shapes are the stock ones: 1 until the digest of
+// the seven default shape files differs from the expected one (40 hex digits).
 extern int stock_shapes;
-void check_stock_shapes();
+void check_stock_shapes(const char* expected_digest);
 // Applies the player's Stability value to the riding assists.
 void assists_apply_stability(double stability);
 

@@ -17,6 +17,4 @@ void bike_disable_bodies(bike*) {}
 void bike_remember_velocities(bike*) {}
 void bike_restore_velocities(bike*) {}
 
-int stock_shapes = 1;
-void check_stock_shapes() {}
 void assists_apply_stability(double) {}

@@ -2,6 +2,7 @@
 // writers so that the fuzzers start from files that parse.
 #include "resources/images.h"
 #include "resources/writers.h"
+#include "tools/mkdata/mkdata.h"
 
 #include <cstdio>
 #include <string>
@@ -41,5 +42,6 @@ int main(int argc, char** argv) {
     put("png_image/rgba", png_encode(3, 2, 4, pixels, {{"Comment", "[mip_max_alpha]"}}));
     put("png_image/rgb", png_encode(4, 2, 3, pixels));
     put("png_image/grey", png_encode(6, 4, 1, pixels));
+    for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
     return ok ? 0 : 1;
 }

@@ -131,6 +131,25 @@ TEST(font_picture, digits_share_one_advance) {
         EXPECT_EQ(boxes[d - '!'].right - boxes[d - '!'].left, zero) << d;
 }
 
+// The plate digits: one band of ten inked glyphs "0" to "9", as the game's loader cuts them.
+TEST(font_picture, digit_pictures_cut_into_ten_inked_glyphs) {
+    for (const char* name : {"numbers.png", "numbers-condensed.png"}) {
+        SCOPED_TRACE(name);
+        rgba_picture pic = decode_png(archive_member_bytes(make_base_archive(), name));
+        ASSERT_GT(pic.width, 0);
+        std::vector<glyph_box> boxes = cut_glyphs(pic);
+        ASSERT_EQ(boxes.size(), 10u);
+        for (const glyph_box& b : boxes) {
+            EXPECT_EQ(b.top, 0);
+            EXPECT_EQ(b.bottom, pic.height);
+            int inked = 0;
+            for (int y = 1; y < b.bottom; y++)
+                for (int x = b.left; x < b.right; x++) inked += pixel(pic, x, y)[3] > 128;
+            EXPECT_GT(inked, (b.right - b.left) * pic.height / 10); // bold enough for a plate
+        }
+    }
+}
+
 TEST(base_archive, has_the_pictures_as_pngs) {
     std::string archive = make_base_archive();
     for (const char* name : {"font.png", "tach.png", "shifter.png", "pitboard.png", "title.png"}) {

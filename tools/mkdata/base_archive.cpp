@@ -11,7 +11,10 @@ std::string make_base_archive() {
         {"shifter.png", make_shifter_picture()},
         {"pitboard.png", make_pitboard_picture()},
         {"title.png", make_title_picture()},
+        {"numbers.png", make_numbers_picture()},
+        {"numbers-condensed.png", make_condensed_numbers_picture()},
     };
+    for (archive_member& m : make_shapes()) members.push_back(std::move(m));
     for (archive_member& m : make_colour_pictures()) members.push_back(std::move(m));
     return archive_encode(members);
 }

@@ -40,6 +40,8 @@ int write_pictures(const std::string& folder) {
     ok = put(folder + "/shifter.png", make_shifter_picture()) && ok;
     ok = put(folder + "/pitboard.png", make_pitboard_picture()) && ok;
     ok = put(folder + "/title.png", make_title_picture()) && ok;
+    ok = put(folder + "/numbers.png", make_numbers_picture()) && ok;
+    ok = put(folder + "/numbers-condensed.png", make_condensed_numbers_picture()) && ok;
     return ok ? 0 : 1;
 }
 
@@ -48,6 +50,9 @@ int write_digest_header(const std::string& path) {
                        "#pragma once\n"
                        "constexpr char game_data_expected_digest[] = \"" +
                        game_data_digest(make_base_archive()) + "\";\n";
+    // And of the seven default shapes it puts in that archive.
+    text +=
+        "constexpr char stock_shapes_expected_digest[] = \"" + stock_shapes_expected() + "\";\n";
     return put(path, text) ? 0 : 1;
 }
 

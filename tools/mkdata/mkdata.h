@@ -2,6 +2,7 @@
 // run makes the same bytes.
 #pragma once
 
+#include "bike/shapes.h"
 #include "resources/writers.h"
 
 #include <string>
@@ -21,7 +22,17 @@ std::string make_tach_picture();
 std::string make_shifter_picture();
 std::string make_pitboard_picture();
 std::string make_title_picture();
+// The digits of the number plates, big and condensed.
+std::string make_numbers_picture();
+std::string make_condensed_numbers_picture();
 // The plain textures under "colors/", one in each texture format.
 std::vector<archive_member> make_colour_pictures();
+// The seven default collision shapes (in the order of stock_shape_names()) and the start
+// gate's, as archive members.
+std::vector<archive_member> make_shapes();
+// A shape file's text.
+std::string shape_text(const std::vector<shape_sphere>& spheres);
+// The digest the game expects of the seven default shapes.
+std::string stock_shapes_expected();
 // The loose files of the default tracks.
 std::vector<data_file> make_tracks();
