@@ -76,7 +76,8 @@ TEST_F(entry, help_and_version_answer_and_end_with_status_0) {
     for (const char* option : {"--help", "-h"}) {
         std::string out = make_temp_folder() + "/out";
         std::string errors;
-        EXPECT_EQ(run_program("/bin/sh", {"-c", std::string(TARVIK_BINARY) + " " + option + " >" + out},
+        EXPECT_EQ(run_program("/bin/sh",
+                              {"-c", std::string(TARVIK_BINARY) + " " + option + " >" + out},
                               {"XDG_DATA_HOME=" + user}, &errors),
                   0)
             << option << errors;
@@ -99,7 +100,8 @@ TEST_F(entry, help_and_version_answer_and_end_with_status_0) {
 TEST_F(entry, a_missing_track_is_named_with_the_one_used_instead) {
     std::string errors;
     run({"--track", "nosuchtrack"}, {}, &errors);
-    const std::string said = "Track \"nosuchtrack\" not found; riding \"Rabbit Hill\" (rabbithill) instead\n";
+    const std::string said =
+        "Track \"nosuchtrack\" not found; riding \"Rabbit Hill\" (rabbithill) instead\n";
     EXPECT_NE(errors.find(said), std::string::npos) << errors;
     EXPECT_NE(read_file(user + "/Tarvik/lastlog.txt").find(said), std::string::npos);
 }
@@ -108,8 +110,7 @@ TEST_F(entry, open_home_makes_the_home_and_stops) {
     std::string errors;
     EXPECT_EQ(run({"--open-home"}, {"PATH=/nonexistent"}, &errors), 0);
     EXPECT_TRUE(std::filesystem::is_directory(user + "/Tarvik"));
-    EXPECT_EQ(errors, "Can't open the folder " + user +
-                          "/Tarvik/ (is xdg-open installed?)\n");
+    EXPECT_EQ(errors, "Can't open the folder " + user + "/Tarvik/ (is xdg-open installed?)\n");
 }
 
 // The folder opener is waited for: what it does is done when the game has ended.

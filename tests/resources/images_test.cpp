@@ -142,9 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
         pnm_case{"binary_after_one_separator", "P5 2 1 255\n\n7"s, 2, 1, 1, {'\n', '7'}},
         pnm_case{"samples_above_the_maximum_saturate", "P2 2 1 15 16 -1\n", 2, 1, 1, {255, 0}},
         // Above 255 a binary sample is two bytes, most significant first.
-        pnm_case{"binary_pgm_16_bit", "P5 3 1 65535\n\x00\x00\x80\x00\xff\xff"s, 3, 1, 1,
-                 {0, 127, 255}},
-        pnm_case{"binary_ppm_max_1023", "P6 1 1 1023\n\x03\xff\x02\x00\x00\x04"s, 1, 1, 3,
+        pnm_case{
+            "binary_pgm_16_bit", "P5 3 1 65535\n\x00\x00\x80\x00\xff\xff"s, 3, 1, 1, {0, 127, 255}},
+        pnm_case{"binary_ppm_max_1023",
+                 "P6 1 1 1023\n\x03\xff\x02\x00\x00\x04"s,
+                 1,
+                 1,
+                 3,
                  {255, 127, 0}}),
     [](const auto& info) { return std::string(info.param.label); });
 

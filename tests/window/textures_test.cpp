@@ -113,8 +113,8 @@ TEST_F(textures, animations_need_matching_images_and_survive_a_zero_duration) {
 
 // Level 0 of a texture as GL holds it.
 std::vector<uint8_t> texture_pixels(unsigned id, int width, int height) {
-    auto get_image = (void (*)(GLenum, GLint, GLenum, GLenum, void*))window_gl_proc_address(
-        "glGetTexImage");
+    auto get_image =
+        (void (*)(GLenum, GLint, GLenum, GLenum, void*))window_gl_proc_address("glGetTexImage");
     std::vector<uint8_t> rgba((size_t)width * height * 4);
     gl.BindTexture(GL_TEXTURE_2D, id);
     get_image(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -124,9 +124,7 @@ std::vector<uint8_t> texture_pixels(unsigned id, int width, int height) {
 // At the default detail a large animation is uploaded one level down and an odd one
 // resampled; every later frame must take the same road and cover the whole texture.
 TEST_F(textures, animation_frames_replace_the_whole_texture_at_any_detail) {
-    const struct {
-        int side, uploaded;
-    } cases[] = {{256, 128}, {48, 64}, {64, 64}};
+    const struct { int side, uploaded; } cases[] = {{256, 128}, {48, 64}, {64, 64}};
     texture_options.reduce = 1;
     for (const auto& c : cases) {
         std::vector<uint8_t> red((size_t)c.side * c.side * 4), blue(red.size());
@@ -147,8 +145,7 @@ TEST_F(textures, animation_frames_replace_the_whole_texture_at_any_detail) {
         EXPECT_EQ(gl.GetError(), (GLenum)GL_NO_ERROR) << c.side;
         std::vector<uint8_t> got = texture_pixels(id, c.uploaded, c.uploaded);
         size_t blue_pixels = 0;
-        for (size_t i = 0; i < got.size(); i += 4)
-            blue_pixels += got[i] == 0 && got[i + 2] == 255;
+        for (size_t i = 0; i < got.size(); i += 4) blue_pixels += got[i] == 0 && got[i + 2] == 255;
         EXPECT_EQ(blue_pixels, (size_t)c.uploaded * c.uploaded) << c.side;
     }
 }
@@ -161,8 +158,9 @@ TEST_F(textures, refused_pictures_keep_their_reason) {
     EXPECT_EQ(texture_load("@bad.ppm"), 0u);
     EXPECT_STREQ(image_last_error(), "Can't get PPM dimensions");
     EXPECT_EQ(texture_load("@cut.seq"), 0u);
-    EXPECT_STREQ(message_ring.lines[(message_ring.next + message_ring_size - 1) % message_ring_size],
-                 "EOF while reading .seq");
+    EXPECT_STREQ(
+        message_ring.lines[(message_ring.next + message_ring_size - 1) % message_ring_size],
+        "EOF while reading .seq");
 }
 
 TEST_F(textures, collection_frees_older_generations_only) {
