@@ -29,6 +29,9 @@ struct stream {
 // nothing is reported. Writes never go to the data folder or into archives.
 stream* stream_open(const char* name, const char* mode);
 void stream_close(stream* s);
+// A reading stream over bytes in memory (one line of a text file, a test's file); the bytes
+// must outlive the stream. Null when length is negative.
+stream* stream_open_text(const char* text, int length);
 // Renames; "@" stands for the user home. 1 on success.
 int stream_rename(const char* from, const char* to);
 

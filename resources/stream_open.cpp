@@ -165,6 +165,17 @@ stream* stream_wrap_file(FILE* file) {
     return new_stream(file, 0, stream_unlimited);
 }
 
+stream* stream_open_text(const char* text, int length) {
+    if (length < 0) return nullptr;
+    // fmemopen wants a buffer even for no bytes.
+    static char empty = 0;
+    FILE* file = fmemopen(length ? const_cast<char*>(text) : &empty, length ? length : 1, "rb");
+    if (!file) return nullptr;
+    stream* s = new_stream(file, 0, length);
+    if (!s) fclose(file);
+    return s;
+}
+
 void stream_close(stream* s) {
     if (!s) return;
     if (s->gzip) gzip_end(s);

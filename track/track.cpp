@@ -4,7 +4,6 @@
 
 track_record current_track;
 
-void lighting_set_defaults() {}
 void track_lists_create() {}
 int track_loaded() {
     return current_track.loaded;

@@ -2,6 +2,8 @@
 // reset that loads it and places the riders. Main thread only.
 #pragma once
 
+#include "track/lighting.h"
+
 struct bike;
 
 // The loaded track; the race reset fills it, the next track load frees it.
@@ -10,8 +12,6 @@ struct track_record {
 };
 extern track_record current_track;
 
-// The lighting values a track starts from before its own "lighting" file.
-void lighting_set_defaults();
 // The run-long scratch lists of nearby track objects and the track cameras.
 void track_lists_create();
 int track_loaded();

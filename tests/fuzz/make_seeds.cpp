@@ -3,9 +3,46 @@
 #include "resources/images.h"
 #include "resources/writers.h"
 #include "tools/mkdata/mkdata.h"
+#include "track/billboards.h"
+#include "track/cameras.h"
+#include "track/flaggers.h"
+#include "track/lighting.h"
+#include "track/statues.h"
+#include "track/timing_gates.h"
 
 #include <cstdio>
 #include <string>
+
+// The track files from their writers, each behind the byte that picks its reader.
+template <typename F>
+void put_track_seeds(F put) {
+    lighting_record light{};
+    lighting_reset(&light);
+    light.flares.push_back({{{{0.5f, 1}, {1, 0.9f, 0.7f}, 2, "@flare.png"}}, {0, 1, 0}, 1});
+    light.fog_density = 0.001f;
+    put("track_files/lighting", std::string("\x00", 1) + lighting_format(light));
+    timing_gates gates;
+    gates.places = {{{10, 0, 20}, 0.5f}, {{14, 0, 20}, -3}};
+    gates.checkpoints = {{20, {0, 0, 0}, {0, 0, 1}}, {25, {50, 1, 50}, {1, 0, 0}}};
+    gates.first_lap = {0, 1};
+    gates.lap = {100000, 1, 0};
+    put("track_files/timing_gates", "\x01" + timing_gates_format(gates));
+    flaggers people{};
+    people.has_start_marshal = people.has_lap_board = 1;
+    people.marshal = {{1, 0, 2}, {8, 0, 2}, 3, 6, 2, {"@m1", "@m2", "@m3", "@m4", "@m5"}};
+    people.board = {{4, 0, 4}, 2, 3, {"@b1", "@b2", "@b3", "@b4"}};
+    people.marshals = {{{9, 0, 9}, 2, 6, {0, 1, -1, 4}, "@flag", "@wave"}};
+    put("track_files/flaggers", "\x02" + flaggers_format(people));
+    put("track_files/billboards",
+        "\x03" + billboards_format({{{1, 2, 3}, 8, 2, "@banner.png", {255, 255, 255, 255}},
+                                    {{4, 0, 6}, 8, 2, "@banner.png", {255, 0, 0, 255}}}));
+    put("track_files/statues",
+        "\x04" + statues_format({{{1, 0, 2}, 0.5f, "@hay.rw", "@hay.png", "@hay.shp"},
+                                 {{5, 0, 5}, 4, "@tree.rw", "", ""}}));
+    put("track_files/cameras", std::string("\x05") +
+                                   "fov -60\nautofovsize 10\ngate 1 4 7\naddcamera 1 2 3\n"
+                                   "addcamera 10 5 20\nzoom\n");
+}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -43,5 +80,6 @@ int main(int argc, char** argv) {
     put("png_image/rgb", png_encode(4, 2, 3, pixels));
     put("png_image/grey", png_encode(6, 4, 1, pixels));
     for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
+    put_track_seeds(put);
     return ok ? 0 : 1;
 }
