@@ -48,7 +48,7 @@ void advance_remote_riders() {
 // Fastest first; equal speeds in slot order so the pairs come out the same every run.
 void sort_by_speed(std::vector<int>& riders) {
     std::stable_sort(riders.begin(), riders.end(), [](int a, int b) {
-        return bike_speed(race_state.slots[a].bike) > bike_speed(race_state.slots[b].bike);
+        return bike_speed_order(race_state.slots[a].bike, race_state.slots[b].bike) < 0;
     });
 }
 
@@ -65,24 +65,25 @@ void collide_riders(bool connected) {
     if (!connected) {
         for (int s = 0; s < slot_count; ++s) {
             if (!has_bike(s) || is_remote(s)) continue;
-            bike_prepare_contacts(race_state.slots[s].bike);
+            bike_contacts(race_state.slots[s].bike);
             riders.push_back(s);
         }
         sort_by_speed(riders);
         for (size_t i = 0; i < riders.size(); ++i)
             for (size_t j = i + 1; j < riders.size(); ++j)
-                bike_collide(race_state.slots[riders[i]].bike, race_state.slots[riders[j]].bike, 0);
+                bike_pair_contacts(race_state.slots[riders[i]].bike,
+                                   race_state.slots[riders[j]].bike, 0);
         return;
     }
     int own = session_own_slot();
     if (own >= slot_count || !has_bike(own)) return;
     bike* own_bike = race_state.slots[own].bike;
-    bike_prepare_contacts(own_bike);
+    bike_contacts(own_bike);
     if (session_warmup()) return;
     for (int s = 0; s < slot_count; ++s)
         if (has_bike(s) && is_remote(s) && remote_collides(s, own)) riders.push_back(s);
     sort_by_speed(riders);
-    for (int s : riders) bike_collide(own_bike, race_state.slots[s].bike, 1);
+    for (int s : riders) bike_pair_contacts(own_bike, race_state.slots[s].bike, 1);
 }
 
 // A rotating start so that no slot always throws its roost first.
@@ -95,7 +96,7 @@ void emit_roost() {
     size_t first = (size_t)race_state.tick_count % occupied.size();
     for (size_t k = 0; k < occupied.size(); ++k) {
         int s = occupied[(first + k) % occupied.size()];
-        bike_emit_roost(race_state.slots[s].bike, is_remote(s));
+        bike_roost(race_state.slots[s].bike, is_remote(s));
     }
 }
 
@@ -109,7 +110,7 @@ void post_step_bikes(bool connected) {
         if (!has_bike(s)) continue;
         rider_slot& slot = race_state.slots[s];
         if (slot.kind == rider_robot) robot_drive(s);
-        if (connected && slot.kind == rider_remote) bike_disable_bodies(slot.bike);
+        if (connected && slot.kind == rider_remote) bike_disable(slot.bike);
         if (connected && slot.kind == rider_local) false_start_check(s);
         bike_post_step(slot.bike, slot.kind == rider_remote);
         if (!connected || slot.kind == rider_local) lines_learn(s);
@@ -124,7 +125,7 @@ void game_tick() {
     if (race_state.time_trial) time_trial_note_gates();
     collide_riders(connected);
     emit_roost();
-    if (connected) for_remote_bikes(bike_remember_velocities);
+    if (connected) for_remote_bikes(bike_save_velocities);
     physics_world_step(tick_length);
     if (connected) for_remote_bikes(bike_restore_velocities);
     if (run_settings.erode > 0)

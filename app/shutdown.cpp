@@ -38,7 +38,7 @@ int shutdown(game_window* window) {
     log_printf("Deallocating bikes\n");
     for (int s = 0; s < slot_count; ++s) {
         sound_voice_stop(s);
-        if (race_state.slots[s].bike) bike_free(race_state.slots[s].bike);
+        if (race_state.slots[s].bike) bike_destroy(race_state.slots[s].bike);
         race_state.slots[s].bike = nullptr;
     }
     race_state.rider_count = 0;

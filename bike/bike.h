@@ -1,9 +1,65 @@
-// bike/bike.h — one simulated bike and rider: its control inputs and the operations the
-// game tick runs on it. Main thread only.
+// bike/bike.h — one simulated bike and rider: the model's record, its seven bodies and six
+// joints in the physics world, the control inputs, the setup values that tune suspension,
+// gearing, brakes and assists, and the operations the game tick runs on it. Main thread only.
 #pragma once
 
-// The rider's inputs and the few fields of the bike that the input layer reads.
+#include "bike/bike_info.h"
+#include "core/settings.h"
+
+#include <ode/common.h>
+
+#include <string>
+#include <vector>
+
+// The bodies in the order of `bike::body`.
+enum bike_body_index {
+    frame_body,
+    front_wheel_body,
+    rear_wheel_body,
+    steer_body,
+    fork_body,
+    swingarm_body,
+    rider_body,
+    bike_body_count
+};
+// The joints in the order of `bike::joint`.
+enum bike_joint_index {
+    front_axle,
+    rear_axle,
+    steering_head,
+    fork_slider,
+    swingarm_pivot,
+    rider_mount,
+    bike_joint_count
+};
+
+// The assist_flags bits.
+enum bike_assist_bit : unsigned {
+    assist_created = 1u << 0,
+    assist_stop_wheelies_shift = 1, // two bits: 0 off, 2 front only, 3 both wheels
+    assist_stop_wheelies_mask = 3u << 1,
+    assist_front_antilock = 1u << 3,
+    assist_rear_antilock = 1u << 4,
+    assist_auto_shift = 1u << 5,
+    assist_auto_dab = 1u << 6,
+    assist_auto_align = 1u << 7,
+};
+constexpr unsigned arcade_physics = 1u << 0; // arcade_flags bit
+
+struct tyre_contact {
+    int touching; // the tyre touched the ground in the last contact pass
+};
+
 struct bike {
+    bike_info info; // the model's record, copied at creation
+
+    dBodyID body[bike_body_count];
+    dJointID joint[bike_joint_count];
+    dJointFeedback joint_feedback[bike_joint_count];
+
+    tyre_contact front_tyre, rear_tyre;
+
+    // Control inputs.
     float throttle;    // 0..1
     float clutch;      // 0..1, 1 fully engaged
     float front_brake; // 0..1
@@ -14,8 +70,52 @@ struct bike {
     float lean;        // -1..1, negative forward
     int gear;          // 0-based index into the gear ratios
     int shift_request; // -1, 0, +1; shifting acts on a change only
-    int crash_timer;   // ticks; while above 0 the rider's own inputs are held off
+
+    // Drivetrain.
+    float clutch_angle; // rad, within ±π
+    float engine_speed; // rad/s
+    float engine_inertia;
+    float final_drive; // rear over front sprocket teeth
+
+    // Suspension and rider mount, from the setup.
+    float fork_compression, fork_rebound, fork_spring, fork_preload, fork_oil_level;
+    float shock_compression, shock_rebound, shock_spring, shock_preload;
+    float rider_vspring, rider_vdamping, rider_fspring, rider_fdamping;
+
+    // Race bookkeeping.
+    int gates_passed;
+    std::vector<int> gate_ticks;
+    int finished;
+    int stopped; // slow after the start: the race display may show the rider as stopped
+
+    // Riding assists.
+    float roll_damping, leveling, roll_limit_factor, roll_limit_angle, steering_damping,
+        steering_strength, max_steering_force, direct_steering, slow_damping_speed,
+        slow_damping_factor, land_damping_falloff, land_damping_factor, auto_clutch_rpms,
+        front_brake_torque, rear_brake_torque, max_dab_speed, full_lock_speed,
+        restricted_lock_speed, restricted_lock;
+    float land_timer; // the landing damping multiplier
+
+    char number_text[8];
+    int crash_timer;            // ticks; while above 0 the rider's own inputs are held off
+    float knock;                // ticks; a rammed bike falls over while this is high
+    int last_contact_tick;      // tick of the last contact with another bike, -1 for none
+    dVector3 rider_velocity[4]; // the rider body's velocity, indexed by tick modulo 4
+
+    unsigned char assist_flags;
+    unsigned char arcade_flags;
+
+    int slot_number;                             // slot index + 1
+    double mass;                                 // the seven bodies together
+    dVector3 saved_velocity[bike_body_count][2]; // linear, angular; kept over a step
 };
+
+// Creation and lifetime. bike_create builds the bodies and joints in the physics world, which
+// must exist; a null info gives no bike.
+bike* bike_create(const bike_info* info, int slot_number, const char* number_text);
+void bike_set_defaults(bike* b);
+void bike_reset(bike* b);
+void bike_destroy(bike* b);
 
 // Control setters: each stores its value clamped to the field's range.
 void bike_set_throttle(bike* b, float value);
@@ -27,25 +127,84 @@ void bike_set_dab(bike* b, float value);
 void bike_set_back_up(bike* b, float value);
 void bike_set_lean(bike* b, float value);
 void bike_shift(bike* b, int request);
-void bike_free(bike* b);
+void bike_set_gear(bike* b, int index);
+
+// Setup setters, each clamping as its value requires.
+void bike_set_leveling(bike* b, float value);
+void bike_set_roll_damping(bike* b, float value);
+void bike_set_roll_limit_angle(bike* b, float radians);
+void bike_set_roll_limit_factor(bike* b, float value);
+void bike_set_steering_damping(bike* b, float value);
+void bike_set_steering_strength(bike* b, float value);
+void bike_set_max_steering_force(bike* b, float value);
+void bike_set_direct_steering(bike* b, float value);
+void bike_set_slow_damping_speed(bike* b, float value);
+void bike_set_slow_damping_factor(bike* b, float value);
+void bike_set_land_damping_falloff(bike* b, float value);
+void bike_set_land_damping_factor(bike* b, float value);
+void bike_set_full_lock_speed(bike* b, float value);
+void bike_set_restricted_lock_speed(bike* b, float value);
+void bike_set_restricted_lock(bike* b, float radians);
+void bike_set_auto_clutch_rpms(bike* b, float value);
+void bike_set_front_brake_torque(bike* b, float value);
+void bike_set_rear_brake_torque(bike* b, float value);
+void bike_set_max_dab_speed(bike* b, float feet_per_second);
+void bike_set_arcade(bike* b, int on);
+void bike_set_front_antilock(bike* b, int on);
+void bike_set_rear_antilock(bike* b, int on);
+void bike_set_stop_wheelies(bike* b, int mode); // 0 off, 2 front only, 3 both
+void bike_set_auto_shift(bike* b, int on);
+void bike_set_auto_dab(bike* b, int on);
+void bike_set_auto_align(bike* b, int on);
+void bike_set_sprockets(bike* b, float front_adjust, float rear_adjust);
+void bike_set_fork(bike* b, float compression_factor, float rebound_factor, float spring_fraction,
+                   float preload_fraction, float oil_fraction);
+void bike_set_shock(bike* b, float compression_factor, float rebound_factor, float spring_fraction,
+                    float preload_fraction);
+void bike_set_rider_springs(bike* b, float vspring, float fspring);
+void bike_set_rider_dampers(bike* b, float vdamping, float fdamping);
+void bike_set_rider_mass_distribution(bike* b, float share);
+
+// The player's setup (core/bike_setup.h) written into the bike through the setters.
+void bike_apply_setup(bike* b);
+// A damping menu value 0..100 as the factor of the model's base damping (0.5 .. 2).
+double setup_damping_factor(double value);
+// The physical value the suspension menu shows beside an item for a model, or "" for items
+// that show none.
+std::string setup_shown_value(const bike_info& info, const setting_number& item);
+// The Stability preset: rewrites the fifteen advanced setup values from the Stability value.
+void assists_apply_stability(double stability);
+
+// Getters.
+inline dBodyID bike_frame_body(const bike* b) {
+    return b->body[frame_body];
+}
+inline float bike_engine_rpm(const bike* b) {
+    return b->engine_speed * 9.549296585513721f;
+}
+float bike_speed(const bike* b); // ft/s of the frame body
+// Fastest frame first: negative when a is faster, positive when b is, 0 for equal speeds.
+int bike_speed_order(const bike* a, const bike* b);
+
+// Bodies in the world.
+void bike_place(bike* b);
+void bike_move(bike* b, double dx, double dy, double dz);
+void bike_disable(bike* b);
+void bike_enable(bike* b);
+void bike_save_velocities(bike* b);
+void bike_restore_velocities(bike* b);
 
 // The per-tick operations of the game tick.
-void bike_prepare_contacts(bike* b);
-float bike_speed(const bike* b); // ft/s of the frame body
-void bike_collide(bike* a, bike* b, int one_sided);
-void bike_emit_roost(bike* b, int remote);
+unsigned bike_contacts(bike* b); // bit 0 front tyre, bit 1 rear tyre
+unsigned bike_pair_contacts(bike* a, bike* b, int one_sided);
+void bike_roost(bike* b, int probe);
 void bike_post_step(bike* b, int remote);
 void bike_extrapolate(bike* b, int ticks);
-void bike_disable_bodies(bike* b);
-void bike_remember_velocities(bike* b);
-void bike_restore_velocities(bike* b);
 
 // Set at start-up when the default collision shapes are the stock ones: 1 until the digest of
 // the seven default shape files differs from the expected one (40 hex digits).
 extern int stock_shapes;
 void check_stock_shapes(const char* expected_digest);
-// Applies the player's Stability value to the riding assists.
-void assists_apply_stability(double stability);
 
 // The physics world and its contact group, one per process.
 int physics_world_create();

@@ -29,9 +29,22 @@ void bike_set_lean(bike* b, float v) {
     b->lean = b->crash_timer > 0 ? 0 : clamp(v, -1.0f, 1.0f);
 }
 
-// Edge-triggered: one request per change of the control. The gear itself moves with the
-// drivetrain, which knows the gear ratios.
+namespace {
+// The gear at the index, or the highest one below it that the gearbox has.
+int existing_gear(const bike* b, int index) {
+    index = clamp(index, 0, gear_slots - 1);
+    while (index > 0 && !(b->info.gear_ratio[index] > 0)) --index;
+    return index;
+}
+} // namespace
+
+// Edge-triggered: one gear per change of the control.
 void bike_shift(bike* b, int request) {
     if (b->crash_timer > 0 || request < -1 || request > 1 || request == b->shift_request) return;
     b->shift_request = request;
+    b->gear = existing_gear(b, b->gear + request);
+}
+
+void bike_set_gear(bike* b, int index) {
+    b->gear = existing_gear(b, index);
 }

@@ -1,0 +1,44 @@
+// bike/physics.h — what the bike's own files share about the physics world: the world and
+// its contact group, the suspension and rider-mount models, and the later stages of the
+// post-step pass. Not for other modules.
+#pragma once
+
+#include "bike/bike.h"
+
+#include <ode/ode.h>
+
+dWorldID physics_world();
+dJointGroupID physics_contact_group();
+// The solver's messages so far (each one is logged).
+int physics_messages();
+
+// The seven bodies and six joints of a bike, built at their build positions.
+void bike_build_bodies(bike* b, const bike_info& info);
+void bike_destroy_bodies(bike* b);
+// The bodies at their build positions, level and at rest.
+void bike_place_bodies(bike* b);
+// Mass models of the two bodies that share the rider's mass; share is the rider body's part.
+void bike_frame_mass(dMass* m, const bike_info& i, double share);
+void bike_rider_mass(dMass* m, const bike_info& i, double share);
+// The bike lies in the world (a record alone has no bodies and does nothing per tick).
+inline bool bike_in_world(const bike* b) {
+    return b->body[frame_body] != nullptr;
+}
+// Both ends of the joint are attached to bodies.
+bool joint_attached(dJointID j);
+
+// Suspension and rider mount.
+void fork_step(bike* b);
+void shock_step(bike* b);
+void rider_mount_step(bike* b);
+// The fork's air spring at a compression c (ft) with an air column of the given length.
+double fork_air_force(double compression, double air_column);
+
+// Stages of the post-step pass owned by the drivetrain, steering and crash models.
+void crash_detect(bike* b);
+void crash_step(bike* b);
+void back_up_or_auto_dab(bike* b);
+void steering_step(bike* b);
+void drivetrain_step(bike* b);
+void dab_support(bike* b);
+void rider_pose_update(bike* b);

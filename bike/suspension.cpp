@@ -1,0 +1,122 @@
+// bike/suspension.cpp — the fork, the rear shock and the rider's mount. The fork and shock
+// are motors whose force limit is the suspension force of the moment, driven toward a far
+// extension speed; the rider is held to the frame by two soft contacts that live one step.
+#include "bike/physics.h"
+
+#include "core/race_state.h"
+#include "core/vec3.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double air_spring = 82.4616928100586; // lbf at the top of the travel
+constexpr double air_exponent = 1.399999976158142;
+constexpr double far_speed = 100;          // the motors' target: always more than they can reach
+constexpr double rider_scale = 0.21333334; // per unit of rider mass (16/75)
+constexpr double hard = 2500;              // the pull on a rider out of range
+
+// A motor that pushes toward extension with at most the force, or holds against motion with
+// the magnitude of a negative one.
+void set_slider_motor(dJointID j, double force) {
+    dJointSetSliderParam(j, dParamVel, force >= 0 ? far_speed : 0);
+    dJointSetSliderParam(j, dParamFMax, std::fabs(force));
+}
+void set_hinge_motor(dJointID j, double torque) {
+    dJointSetHingeParam(j, dParamVel, torque >= 0 ? far_speed : 0);
+    dJointSetHingeParam(j, dParamFMax, std::fabs(torque));
+}
+
+vec3 column(const dReal* r, int c) {
+    return {r[c], r[4 + c], r[8 + c]};
+}
+
+// One soft contact pushing the rider along the normal by the depth.
+void rider_contact(bike* b, vec3 normal, double depth, vec3 at, double kp, double kd) {
+    constexpr double h = tick_length;
+    dContact c{};
+    c.surface.mode = dContactSoftERP | dContactSoftCFM;
+    c.surface.mu = 0;
+    c.surface.soft_erp = h * kp / (h * kp + kd);
+    c.surface.soft_cfm = 1 / (h * kp + kd);
+    vec3_store(at, c.geom.pos);
+    vec3_store(normal, c.geom.normal);
+    c.geom.depth = depth;
+    dJointID j = dJointCreateContact(physics_world(), physics_contact_group(), &c);
+    dJointAttach(j, b->body[rider_body], b->body[frame_body]);
+}
+
+} // namespace
+
+// An adiabatic air column; never a division by a vanished column.
+double fork_air_force(double compression, double air_column) {
+    double gap = std::max(air_column - compression, air_column / 1024);
+    if (!(gap > 0)) return 0;
+    return std::pow(air_column / gap, air_exponent) * air_spring - air_spring;
+}
+
+void fork_step(bike* b) {
+    dJointID j = b->joint[fork_slider];
+    double travel = b->info.fork_travel;
+    double p = dJointGetSliderPosition(j), r = dJointGetSliderPositionRate(j);
+    double damping = r * (r >= 0 ? b->fork_rebound : b->fork_compression);
+    double c = clamp(-p, 0.0, travel);
+    double force = fork_air_force(c, travel + b->fork_oil_level) +
+                   (b->fork_preload - p) * b->fork_spring - damping;
+    // Faded in over the first 32nd of the travel; nothing beyond full extension.
+    double w = travel > 0 ? -32 * p / travel : 0;
+    force *= w < 0 ? 0 : std::min(w, 1.0);
+    set_slider_motor(j, force);
+}
+
+void shock_step(bike* b) {
+    dJointID j = b->joint[swingarm_pivot];
+    const bike_info& i = b->info;
+    double travel = i.swingarm_travel;
+    if (!(travel > 0)) return set_hinge_motor(j, 0);
+    double angle = dJointGetHingeAngle(j), rate = dJointGetHingeAngleRate(j);
+    double x = -angle / travel;
+    double spread = i.shock_ratio_end - i.shock_ratio_start;
+    double leverage = i.shock_ratio_start + spread * x / travel;
+    double motion = i.shock_ratio_start * x + 0.5 * x * spread * x / travel;
+    double damping = -rate * (rate >= 0 ? b->shock_rebound : b->shock_compression);
+    double w = clamp(32 * x, 0.0, 1.0);
+    double torque =
+        (damping * leverage * leverage + (motion + b->shock_preload) * b->shock_spring * leverage) *
+        w;
+    set_hinge_motor(j, torque);
+}
+
+void rider_mount_step(bike* b) {
+    const bike_info& i = b->info;
+    dBodyID frame = b->body[frame_body];
+    const dReal* r = dBodyGetRotation(frame);
+    vec3 z = column(r, 2), y = column(r, 1);
+    vec3 rider = vec3_from(dBodyGetPosition(b->body[rider_body]));
+    dVector3 neutral;
+    dBodyGetRelPointPos(frame, i.rider_position.x - i.frame_position.x,
+                        i.rider_position.y - i.frame_position.y,
+                        i.rider_position.z - i.frame_position.z, neutral);
+    vec3 d = vec3_from(neutral) - rider;
+    double ez = dot(d, z), ey = dot(d, y);
+    // Sitting lowers the rider by up to half a foot and lets the fore-aft target follow.
+    double target = clamp((0.5 + 0.5 * b->dab) * ey - b->lean, -0.75, 0.75);
+    double u = ez - target;
+    double v = ey + 0.125 - 0.5 * b->dab;
+    double scale = i.rider_mass * rider_scale;
+
+    bool fore_out = ez < -0.75 || ez >= 0.75;
+    double kp = (fore_out ? hard : std::fabs(u) * 100 + b->rider_fspring * 600) * scale;
+    double kd = (fore_out ? hard : 0) * scale;
+    if (kp > 0) rider_contact(b, u >= 0 ? z : -z, std::fabs(u), rider, kp, kd);
+
+    bool up_out = ey > 0.5 || ey < -0.75;
+    kp = (up_out ? hard : b->rider_vspring * 400) * scale;
+    kd = (up_out ? hard : b->rider_vdamping * 100) * scale;
+    if (kp + kd > 0) rider_contact(b, v >= 0 ? y : -y, std::fabs(v), rider, kp, kd);
+
+    dJointID mount = b->joint[rider_mount];
+    dJointSetHinge2Param(mount, dParamSuspensionERP, 0);
+    dJointSetHinge2Param(mount, dParamSuspensionCFM, 1 / ((b->rider_fdamping * 30 + 5) * scale));
+}
