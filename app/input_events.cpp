@@ -121,6 +121,7 @@ void handle_input_event(game_window* window, uint32_t code, int pressed) {
     }
     if (menu_page() != no_menu) {
         if (pressed) menu_event(code, 1);
+        if (menu_quit_requested()) window_request_close(window);
         refresh_after_menu();
         return;
     }

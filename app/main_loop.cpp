@@ -48,7 +48,9 @@ void draw_frame(window_frame* frame) {
     }
     set_projection(frame->width, frame->height, settings.fov.value);
     view_draw(view, frame->width, frame->height);
-    if (e.show_hud) hud_draw(view == view_riding || view == view_chase, 1);
+    if (e.show_hud)
+        hud_draw(view == view_riding || view == view_chase, 1, &loop_state.stats.shortest_step,
+                 &loop_state.stats.longest_step);
     if (e.record_video && !loop_state.paused && view != view_title)
         record_video_frame(frame->width, frame->height);
     if (loop_state.paused && e.show_pause_text) {
@@ -96,7 +98,10 @@ void update_cursor() {
     bool moved = x != L.cursor_last_x || y != L.cursor_last_y;
     L.cursor_last_x = x;
     L.cursor_last_y = y;
-    if (moved) ++L.frame_input;
+    if (moved) {
+        ++L.frame_input;
+        menu_cursor_set(x, y);
+    }
     if (!moved || menu_page() == no_menu) return;
     if (L.mouse_held)
         menu_event(mouse_move_code, 1);
@@ -144,6 +149,7 @@ bool main_loop_frame(game_window* window) {
     update_sound();
     frame_time_step();
     update_cursor();
+    menu_frame_end();
     run_frame_ticks(window);
     if (run_settings.warp && loop_state.view_mode != view_title) rotate_finished_race();
     if (loop_state.view_mode == view_title) {

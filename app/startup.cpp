@@ -59,6 +59,10 @@ void attach_controls(game_window* window) {
     for (int k = 0; k < menu_key_count; ++k)
         if (!input_button_code(window, menu_key_names[k], &loop_state.menu_keys[k]))
             loop_state.menu_keys[k] = 0;
+    const uint32_t* k = loop_state.menu_keys;
+    menu_keys = {k[menu_key_up],      k[menu_key_down],      k[menu_key_left],
+                 k[menu_key_right],   k[menu_key_enter],     k[menu_key_keypad_enter],
+                 k[menu_key_page_up], k[menu_key_page_down], k[menu_key_cursor_left]};
 }
 
 game_window* create_window() {

@@ -18,7 +18,3 @@ int shutdown(game_window* window);
 void video_modes_build();
 void video_mode_size(int* width, int* height);
 int cpu_has_mmx();
-// The texture choices of riding gear, helmet, bike and wheel graphics (core/gear_choices.h);
-// the bike graphics alone again for another model.
-void gear_choices_build();
-void gear_choices_build_bike(const char* model_name);

@@ -43,7 +43,8 @@ struct race_lineup {
     int record;           // the race is recorded as a demo
     int time_limit_ticks; // 0: the race is run by laps alone
     int laps;
-    int skill; // robot skill: 0 novice, 1 amateur, 2 expert
+    int skill;      // robot skill: 0 novice, 1 amateur, 2 expert
+    int time_trial; // no line-up: the player alone on gate 1, the codes unused
 };
 // The line-up from the 40 gate choices, the remaining slots empty.
 void race_lineup_from_gates(race_lineup* lineup, const int* gates);

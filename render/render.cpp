@@ -98,6 +98,5 @@ void draw_centered_row(int row, const char* text) {
     text_centred(1, 1, 1, 1, 0, half_width * text_rows / half_height, text);
     overlay_end();
 }
-void hud_draw(int, int) {}
 void terrain_frame_update(int) {}
 void scene_lists_free() {}

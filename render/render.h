@@ -21,8 +21,9 @@ int read_frame_pixels(int width, int height, unsigned char* rgb);
 void fonts_setup();
 // Draws text centred across the screen on a row of the 30-row text grid, with a shadow.
 void draw_centered_row(int row, const char* text);
-// The race display: the rider panel and the overlay.
-void hud_draw(int rider_panel, int overlay);
+// The race display: the rider panel and the overlay. The overlay reads the frame steps for
+// its FPS line and starts them over.
+void hud_draw(int rider_panel, int overlay, double* shortest_step, double* longest_step);
 
 // The terrain's per-frame work within a budget of work units.
 void terrain_frame_update(int budget);

@@ -301,6 +301,11 @@ void fill_box(float r, float g, float b, float a, float x0, float y0, float x1, 
 }
 
 void textured_box(unsigned texture, float a, float x0, float y0, float x1, float y1) {
+    textured_box_part(texture, a, x0, y0, x1, y1, 0, 0, 1, 1);
+}
+
+void textured_box_part(unsigned texture, float a, float x0, float y0, float x1, float y1, float u0,
+                       float v0, float u1, float v1) {
     if (!texture) return;
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_TEXTURE_2D);
@@ -310,13 +315,13 @@ void textured_box(unsigned texture, float a, float x0, float y0, float x1, float
     gl.BindTexture(GL_TEXTURE_2D, texture);
     gl.Color4f(1, 1, 1, a);
     gl.Begin(GL_QUADS);
-    gl.TexCoord2f(0, 0);
+    gl.TexCoord2f(u0, v0);
     gl.Vertex3f(x0, y0, 0);
-    gl.TexCoord2f(0, 1);
+    gl.TexCoord2f(u0, v1);
     gl.Vertex3f(x0, y1, 0);
-    gl.TexCoord2f(1, 1);
+    gl.TexCoord2f(u1, v1);
     gl.Vertex3f(x1, y1, 0);
-    gl.TexCoord2f(1, 0);
+    gl.TexCoord2f(u1, v0);
     gl.Vertex3f(x1, y0, 0);
     gl.End();
     gl.Disable(GL_TEXTURE_2D);

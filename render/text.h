@@ -44,3 +44,6 @@ void overlay_end();
 void fill_box(float r, float g, float b, float a, float x0, float y0, float x1, float y1);
 // A texture over the rectangle, its top row at y0.
 void textured_box(unsigned texture, float a, float x0, float y0, float x1, float y1);
+// The part (u0, v0)..(u1, v1) of the texture, v0 the part's top row, over the rectangle.
+void textured_box_part(unsigned texture, float a, float x0, float y0, float x1, float y1, float u0,
+                       float v0, float u1, float v1);

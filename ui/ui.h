@@ -6,20 +6,66 @@
 
 struct control_binding;
 struct axis_handle;
+struct setting_choice;
 
 constexpr int no_menu = -1;
 constexpr int menu_main = 0;
+constexpr int menu_new_race = 1;
+constexpr int menu_list = 2;
+constexpr int menu_time_trial = 6;
+constexpr int menu_bike_setup = 7;
 constexpr int menu_chat = 16;
+constexpr int menu_quit = 18;
 constexpr int mouse_move_code = 16; // the event code a drag hands to the menu
+
+// What choosing a name on the list page does.
+enum list_action { list_set_choice, list_choose_bike };
+
+struct menu_state_record {
+    int menu_page;        // the page shown; no_menu while riding
+    int menu_item;        // the selected item, 0 = the first
+    int list_return_page; // where the list page goes back to
+    setting_choice* list_source;
+    const char* list_title;
+    int list_page;     // the group of 20 names shown, 0 = names 1..20
+    int list_callback; // list_action
+    int history_cursor;
+    // Set when the page changes; key presses are ignored until the frame's end clears it,
+    // so the rest of the keys of that frame do not reach the new page.
+    int page_changed;
+    int quit_requested;     // a key reached the quit page: the game ends
+    int cursor_x, cursor_y; // pixels from the window's top left
+};
+extern menu_state_record menu_state;
+
+// The fixed keys the pages answer to, resolved from their names at start-up (0: unbound).
+struct menu_key_codes {
+    uint32_t up, down, left, right, enter, keypad_enter, page_up, page_down, cursor_left;
+};
+extern menu_key_codes menu_keys;
 
 int menu_page(); // no_menu when none is shown
 void menu_set_page(int page);
+// Opens the page with its first item selected.
+void menu_open(int page);
 void menu_draw();
-// A press (or a drag move) handed to the shown page.
+// A press (or a drag move) handed to the page shown.
 void menu_event(uint32_t code, int pressed);
+void menu_key(uint32_t code);
 // Points the page's hover at the item under the cursor.
 void menu_hover_update(int cursor_x, int cursor_y);
 void menu_hover_reset();
+// Where the pointer is, in window pixels; the main loop tells every frame it moves.
+void menu_cursor_set(int cursor_x, int cursor_y);
+// Once per frame, after the mouse: the page change of this frame stops holding keys off.
+void menu_frame_end();
+// A key reached the quit page.
+int menu_quit_requested();
+
+// The texture choices of riding gear, helmet, bike and wheel graphics (core/gear_choices.h);
+// the bike graphics alone again for another model.
+void gear_choices_build();
+void gear_choices_build_bike(const char* model_name);
 
 constexpr int capture_axes_max = 64;
 

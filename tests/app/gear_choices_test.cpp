@@ -5,6 +5,7 @@
 #include "core/bike_setup.h"
 #include "core/gear_choices.h"
 #include "support/game_folders.h"
+#include "ui/ui.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "x_display.h"
 #include <X11/Xlib.h>
 #include <cmath>
 #include <cstdlib>
@@ -28,19 +29,6 @@ struct event {
     int pressed;
     int64_t ms;
 };
-
-// The X window whose title is exactly the given text, found by xdotool.
-unsigned long find_window(const char* title) {
-    std::string command =
-        std::string("timeout 10 xdotool search --sync --onlyvisible --name '^") + title + "$'";
-    FILE* p = popen(command.c_str(), "r");
-    unsigned long id = 0;
-    if (p) {
-        if (fscanf(p, "%lu", &id) != 1) id = 0;
-        pclose(p);
-    }
-    return id;
-}
 
 // What the window manager's close button sends.
 void send_close_request(unsigned long window) {

@@ -128,13 +128,15 @@ std::string make_shifter_picture() {
 std::string make_pitboard_picture() {
     constexpr int width = 256, height = 128;
     canvas c = make_canvas(width, height, clear);
-    // The handle below the board, a grip with a slot, drawn first so the board overlaps it.
-    fill_rounded_box(c, 108, 92, 148, 127, 5, {0.55f, 0.56f, 0.58f, 1});
-    fill_rounded_box(c, 118, 108, 138, 118, 4, {0, 0, 0, 0.9f});
-    fill_rounded_box(c, 2, 2, 254, 104, 8, {0.96f, 0.96f, 0.94f, 1});
-    fill_rounded_box(c, 9, 9, 247, 97, 4, {0.04f, 0.04f, 0.045f, 1});
-    // Wear on the board: slightly lighter towards the top.
-    for (int y = 9; y < 97; y++)
-        for (int x = 9; x < 247; x++) blend_pixel(c, x, y, {1, 1, 1, 1}, 0.05f * (97 - y) / 88);
+    // The race display shows rows 24 to 112 and writes black on the board: a white board in
+    // a dark frame, its handle below, drawn first so the board overlaps it.
+    fill_rounded_box(c, 110, 90, 146, 111, 5, {0.55f, 0.56f, 0.58f, 1});
+    fill_rounded_box(c, 120, 100, 136, 107, 3, {0, 0, 0, 0.9f});
+    fill_rounded_box(c, 3, 25, 253, 99, 8, {0.08f, 0.08f, 0.09f, 1});
+    fill_rounded_box(c, 9, 31, 247, 93, 4, {0.96f, 0.96f, 0.93f, 1});
+    // Wear on the board: slightly greyer towards the bottom.
+    for (int y = 31; y < 93; y++)
+        for (int x = 9; x < 247; x++)
+            blend_pixel(c, x, y, {0.5f, 0.5f, 0.45f, 1}, 0.12f * (y - 31) / 62);
     return canvas_png(c, 4);
 }

@@ -1,7 +1,7 @@
-// app/gear_choices.cpp — the texture choices for riding gear ("rider_body-"), helmet
+// ui/gear_choices.cpp — the texture choices for riding gear ("rider_body-"), helmet
 // ("rider_head-"), bike graphics (the prefix of the selected bike's list position) and wheel
 // graphics ("wheels-"), read from the names of every file the game can see.
-#include "app/startup.h"
+#include "ui/ui.h"
 
 #include "bike/catalogue.h"
 #include "core/bike_setup.h"

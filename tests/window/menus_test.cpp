@@ -1,0 +1,103 @@
+// The built game's menus on a real X display, typed at with xdotool: the main menu shows at
+// start, the keys reach the Time Trial page and start a time trial, Escape brings the main
+// menu back, a click on the New Race page's Laps bar sets its middle, the track list and Bike
+// Setup open, and Quit ends the game with status 0. The pictures are kept as menu_*.png
+// beside the test to look at.
+#include "support/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+// After the test framework: the X headers define words it uses.
+#include "x_display.h"
+
+namespace {
+
+constexpr int width = 640, height = 480, rows = 32; // the menus' text grid
+
+// Far apart, so that each key lands in a frame of its own: a page change holds off the keys
+// of the rest of its frame.
+void type(unsigned long window, const char* keys) {
+    std::string command =
+        "xdotool windowfocus --sync " + std::to_string(window) + " key --delay 250 " + keys;
+    ASSERT_EQ(system(command.c_str()), 0) << keys;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+}
+
+// The selected item's row carries the orange selection box: at its left end no text lies.
+bool row_selected(const screen_picture& p, int row) {
+    float unit = (float)p.height / rows;
+    int x = (int)(p.width / 2 - 11.75f * unit), y = (int)((row + 0.5f) * unit);
+    const unsigned char* c = p.at(x, y);
+    return c[0] > c[2] + 40 && c[1] > c[2];
+}
+
+TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
+    std::string home = make_temp_folder();
+    std::filesystem::create_directories(home + "/Tarvik");
+    FILE* config = fopen((home + "/Tarvik/config").c_str(), "wb");
+    ASSERT_NE(config, nullptr);
+    fprintf(config, "video_mode=Windowed\nxres=%d\nyres=%d\n", width, height);
+    fclose(config);
+    int game = start_program(TARVIK_BINARY, {"--debug", "--nosound"}, {"XDG_DATA_HOME=" + home});
+    unsigned long id = find_window("Tarvik");
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
+    screen_picture main_menu = capture_window(id);
+    ASSERT_EQ(main_menu.width, width);
+    save_picture(main_menu, "menu_main.png");
+    EXPECT_TRUE(row_selected(main_menu, 10)) << "New Race selected";
+    EXPECT_FALSE(row_selected(main_menu, 11));
+
+    type(id, "Down Down Down Return");
+    screen_picture trial = capture_window(id);
+    save_picture(trial, "menu_time_trial.png");
+    EXPECT_TRUE(row_selected(trial, 3)) << "Back to Main Menu selected";
+    type(id, "Down Return"); // Start: the menu closes
+    save_picture(capture_window(id), "menu_closed.png");
+    type(id, "Escape Return"); // the main menu again, then New Race
+    // A click in the middle of the Laps bar (row 9; the bar spans 1 to 8 grid units right of
+    // the centre) sets the middle of 0..50.
+    float unit = (float)height / rows;
+    std::string click = "xdotool mousemove --window " + std::to_string(id) + " " +
+                        std::to_string((int)(width / 2 + 4.5f * unit)) + " " +
+                        std::to_string((int)(9.5f * unit)) + " sleep 0.3 click 1";
+    ASSERT_EQ(system(click.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    screen_picture race = capture_window(id);
+    save_picture(race, "menu_new_race.png");
+    EXPECT_TRUE(row_selected(race, 9)) << "the clicked item is selected";
+    type(id, "Up Up Up Up Return"); // Track: the list of tracks
+    screen_picture tracks = capture_window(id);
+    save_picture(tracks, "menu_tracks.png");
+    EXPECT_TRUE(row_selected(tracks, 3)) << "Cancel selected";
+    type(id, "Escape Escape Down Down Down Down Down Return"); // Bike Setup
+    screen_picture setup = capture_window(id);
+    save_picture(setup, "menu_bike_setup.png");
+    EXPECT_TRUE(row_selected(setup, 3));
+    type(id, "Escape Escape Down Down Down Down Down Down Down Down Down Down Return");
+    screen_picture quit = capture_window(id);
+    save_picture(quit, "menu_quit.png");
+    type(id, "q");
+    EXPECT_EQ(wait_program(game, 10000), 0) << "Quit ends the game cleanly";
+
+    std::string log = read_file(home + "/Tarvik/lastlog.txt");
+    size_t at = 0;
+    for (const char* page :
+         {"Menu page 0\n", "Menu page 6\n", "Menu page -1\n", "Menu page 0\n", "Menu page 1\n",
+          "Menu page 2\n", "Menu page -1\n", "Menu page 0\n", "Menu page 7\n", "Menu page -1\n",
+          "Menu page 0\n", "Menu page 18\n"}) {
+        at = log.find(page, at);
+        ASSERT_NE(at, std::string::npos) << page << log;
+        ++at;
+    }
+    std::string written = read_file(home + "/Tarvik/config");
+    EXPECT_NE(written.find("\nlaps=25"), std::string::npos) << written;
+    std::filesystem::remove_all(home);
+}
+
+} // namespace
