@@ -70,9 +70,10 @@ void capture_by_axis() {
     control_capture_end(best);
 }
 
+// The readback mixer gives one tick's block per call.
 void append_audio_capture() {
     int bytes = 0;
-    const unsigned char* block = audio_last_block(&bytes);
+    const unsigned char* block = audio_mix_block(&bytes);
     if (run_settings.audio_capture && block && bytes == capture_block_bytes)
         fwrite(block, 1, bytes, run_settings.audio_capture);
 }

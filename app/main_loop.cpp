@@ -88,7 +88,7 @@ void update_sound() {
     for (int s = 0; s < slot_count; ++s)
         if (race_state.slots[s].bike && race_state.slots[s].voice)
             sound_voice_update(s, slot_silent(s) ? 0 : gain);
-    audio_mix();
+    // The mixer runs on its own: the audio thread, or once per tick for a recording.
 }
 
 void update_cursor() {

@@ -86,14 +86,14 @@ bool wait_for_window(game_window* window) {
     return false;
 }
 
-void open_audio() {
+void open_audio(game_window* window) {
     run_settings_record& e = run_settings;
     if (e.record_audio_path) {
         e.audio_capture = fopen(e.record_audio_path, "wb");
         if (!e.audio_capture) log_printf("Can't open '%.900s'\n", e.record_audio_path);
-        audio_open_capture(capture_rate, capture_block);
+        audio_open_readback(capture_rate, capture_block);
     } else if (!e.sound_off) {
-        audio_open();
+        audio_start(window);
     }
 }
 
@@ -157,7 +157,7 @@ int startup(int argc, char** argv, game_window** window_out) {
     game_window* window = create_window(); // 18
     if (!window) return 1;
     *window_out = window;
-    open_audio();                                           // 19
+    open_audio(window);                                     // 19
     if (!wait_for_window(window)) return startup_skip_loop; // 20: straight to shutdown
     if (gl_load_capabilities()) {                           // 21
         log_printf("GL_VENDOR: %s\n", gl_caps.vendor.c_str());

@@ -81,5 +81,13 @@ int main(int argc, char** argv) {
     put("png_image/grey", png_encode(6, 4, 1, pixels));
     for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
     put_track_seeds(put);
+    put("braap_reader/full",
+        "# a four-stroke\nsoundtable default_two_stroke\npipe 5 0.9 -0.85 0 15\n"
+        "minrpm 1200\nlowtorque -2\nhightorque 3\nbias 0 30 -30\n"
+        "scale 1 1.01 0.99\n");
+    put("braap_reader/taps", "pipe 5 0.9182072 -0.85 3 3\npipe 2\nminrpm 3000\n");
+    put("soundtable_reader/two_by_two", "SOUNDTABLE 2 2\n1000 6000\n0 1\n-1 1 w\n3 1 -1 2 w\n"
+                                        "-1 4 w\n0 0 -1 0.5 w\n");
+    put("soundtable_reader/one", "SOUNDTABLE 1 1 0 0.5 -1 1 w");
     return ok ? 0 : 1;
 }

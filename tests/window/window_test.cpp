@@ -242,4 +242,21 @@ TEST(game_window, the_game_answers_a_key_and_closes_cleanly) {
     std::filesystem::remove_all(home);
 }
 
+// The sound device on SDL's silent driver: the audio thread starts with the game and ends
+// with its shutdown.
+TEST(game_window, the_game_opens_the_sound_device_and_closes_it) {
+    std::string home = make_temp_folder();
+    int game = start_program(TARVIK_BINARY, {}, {"XDG_DATA_HOME=" + home, "SDL_AUDIODRIVER=dummy"});
+    unsigned long id = find_window("Tarvik");
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send_close_request(id);
+    EXPECT_EQ(wait_program(game, 10000), 0) << "the game did not close cleanly";
+    std::string log = read_file(home + "/Tarvik/lastlog.txt");
+    for (const char* line : {"Opening waveOut audio...\n", "Waveout mixahead: 125\n",
+                             "Audio thread begin\n", "Closing audio\n", "Audio thread end\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    std::filesystem::remove_all(home);
+}
+
 } // namespace

@@ -30,6 +30,7 @@ bool put(const std::string& path, const std::string& bytes) {
 int write_data(const std::string& folder) {
     bool ok = put(folder + "/zzzz.saf", make_base_archive());
     for (const data_file& f : make_tracks()) ok = put(folder + "/" + f.path, f.bytes) && ok;
+    for (const data_file& f : make_engine_sounds()) ok = put(folder + "/" + f.path, f.bytes) && ok;
     return ok ? 0 : 1;
 }
 

@@ -36,3 +36,6 @@ std::string shape_text(const std::vector<shape_sphere>& spheres);
 std::string stock_shapes_expected();
 // The loose files of the default tracks.
 std::vector<data_file> make_tracks();
+// The engine sounds: a description per bike class and the sound tables with their
+// synthesised waveforms.
+std::vector<data_file> make_engine_sounds();
