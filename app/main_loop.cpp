@@ -109,8 +109,20 @@ void update_cursor() {
         menu_hover_update(x, y);
 }
 
+// The title screen never changes by itself: while no input comes, a frame waits for input
+// up to idle_frame_ms instead of drawing the same picture again at once.
+void pace_idle_frame(game_window* window, uint64_t frame_start_ms) {
+    if (loop_state.view_mode != view_title || loop_state.frame_input ||
+        loop_state.screenshot_pending)
+        return;
+    int64_t spent = (int64_t)(time_now_ms() - frame_start_ms);
+    if (spent < idle_frame_ms) window_wait_input(window, (int)(idle_frame_ms - spent));
+}
+
+} // namespace
+
 // Warp: when the leader has finished, the line-up turns by one gate and the race restarts.
-void rotate_finished_race() {
+void warp_next_race() {
     if (!race_leader_finished()) return;
     int* lineup = race_state.lineup;
     int last = lineup[gate_count - 1];
@@ -124,18 +136,6 @@ void rotate_finished_race() {
     next.skill = settings.skill.index;
     race_reset(&next);
 }
-
-// The title screen never changes by itself: while no input comes, a frame waits for input
-// up to idle_frame_ms instead of drawing the same picture again at once.
-void pace_idle_frame(game_window* window, uint64_t frame_start_ms) {
-    if (loop_state.view_mode != view_title || loop_state.frame_input ||
-        loop_state.screenshot_pending)
-        return;
-    int64_t spent = (int64_t)(time_now_ms() - frame_start_ms);
-    if (spent < idle_frame_ms) window_wait_input(window, (int)(idle_frame_ms - spent));
-}
-
-} // namespace
 
 bool main_loop_frame(game_window* window) {
     uint64_t frame_start = time_now_ms();
@@ -151,7 +151,7 @@ bool main_loop_frame(game_window* window) {
     update_cursor();
     menu_frame_end();
     run_frame_ticks(window);
-    if (run_settings.warp && loop_state.view_mode != view_title) rotate_finished_race();
+    if (run_settings.warp && loop_state.view_mode != view_title) warp_next_race();
     if (loop_state.view_mode == view_title) {
         pace_idle_frame(window, frame_start);
         return true;
