@@ -3,6 +3,7 @@
 #include "bike/tyre.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +47,14 @@ closest_pair segment_to_circle(vec3 c, vec3 a, double radius, vec3 t0, vec3 t1, 
         hi = std::min(1.0, std::max(s0, s1));
         if (!(lo <= hi)) lo = hi = 0;
     }
+    // The part within the slab stays a section or more outside the tyre's outer radius (or
+    // inside its inner one): no touch there.
+    vec3 from = t0 + e * lo, along = e * (hi - lo);
+    double len2 = dot(along, along);
+    double near = len2 > 0 ? clamp(dot(c - from, along) / len2, 0.0, 1.0) : 0;
+    double far_end = std::max(length(from - c), length(from + along - c));
+    if (length(from + along * near - c) >= radius + section || far_end <= radius - section)
+        return {INFINITY, t0, t0};
     auto distance = [&](double s) {
         vec3 x = t0 + e * s;
         vec3 v = x - c;
