@@ -48,10 +48,10 @@ struct bike_assets {
 
 // The texture names a rider chose; null or "" for a model's default.
 struct bike_textures {
-    const char* rider_texture;
-    const char* head_texture;
-    const char* bike_texture;
-    const char* wheel_texture;
+    const char* rider_texture = nullptr;
+    const char* head_texture = nullptr;
+    const char* bike_texture = nullptr;
+    const char* wheel_texture = nullptr;
 };
 
 // The model painted for the texture: "@base_frame-red.rw" for "@base-red-x.png", looked for
