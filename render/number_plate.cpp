@@ -65,7 +65,8 @@ void draw_plate_number(const font_record& big, const font_record& condensed, con
     float advance = text_advance(*f, text);
     if (advance <= 0) return;
     line = std::min(line, room / advance);
-    float band = f->height * (f->box['0'][3] - f->box['0'][1]);
+    const float* digit = f->box[(unsigned char)'0'];
+    float band = f->height * (digit[3] - digit[1]);
     if (band <= 0) return;
     float scale = line / band, x = (size - advance * line) / 2, y = (size - line) / 2;
     for (const unsigned char* c = (const unsigned char*)text; *c; ++c) {
