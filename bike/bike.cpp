@@ -73,6 +73,7 @@ void bike_reset(bike* b) {
     b->last_contact_tick = -1;
     memset(b->rider_velocity, 0, sizeof b->rider_velocity);
     memset(b->joint_feedback, 0, sizeof b->joint_feedback);
+    b->front_tyre = b->rear_tyre = tyre_contact{};
     b->land_timer = 1;
 }
 

@@ -46,9 +46,25 @@ enum bike_assist_bit : unsigned {
 };
 constexpr unsigned arcade_physics = 1u << 0; // arcade_flags bit
 
+struct roost_type;
+
+// A tyre's ground contact of the last contact pass. The tyre contact model fills it; the
+// drivetrain's assists and shifter and the roost read it.
 struct tyre_contact {
-    int touching; // the tyre touched the ground in the last contact pass
+    float point[3];          // contact point, world
+    float normal[3];         // unit, out of the ground
+    float slip_velocity[3];  // velocity of the wheel's material at the point
+    float depth;             // penetration; the tyre touches when above 0
+    int tile;                // the ground tile under the point
+    const roost_type* roost; // that tile's four roost types; null: throws nothing
 };
+inline bool tyre_touches(const tyre_contact& t) {
+    return t.depth > 0;
+}
+inline float tyre_slip_squared(const tyre_contact& t) {
+    const float* v = t.slip_velocity;
+    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+}
 
 struct bike {
     bike_info info; // the model's record, copied at creation
@@ -182,6 +198,10 @@ inline dBodyID bike_frame_body(const bike* b) {
 inline float bike_engine_rpm(const bike* b) {
     return b->engine_speed * 9.549296585513721f;
 }
+// Engine speed in rpm, for display, sound and network.
+float bike_rpm(const bike* b);
+// Torque at the crank for the engine speed and throttle, less the wheelie cut.
+float engine_torque(const bike* b);
 float bike_speed(const bike* b); // ft/s of the frame body
 // Fastest frame first: negative when a is faster, positive when b is, 0 for equal speeds.
 int bike_speed_order(const bike* a, const bike* b);

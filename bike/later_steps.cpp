@@ -7,7 +7,6 @@ void crash_detect(bike*) {}
 void crash_step(bike*) {}
 void back_up_or_auto_dab(bike*) {}
 void steering_step(bike*) {}
-void drivetrain_step(bike*) {}
 void dab_support(bike*) {}
 void rider_pose_update(bike*) {}
 
@@ -17,6 +16,10 @@ unsigned bike_contacts(bike*) {
 unsigned bike_pair_contacts(bike*, bike*, int) {
     return 0;
 }
-void bike_roost(bike*, int) {}
+// Waits for the terrain: until then a remote rider's wheels touch nothing.
+int tyre_probe_roost(bike*, int, tyre_contact* out) {
+    *out = tyre_contact{};
+    return 0;
+}
 // Waits for the received states of remote riders.
 void bike_extrapolate(bike*, int) {}
