@@ -127,6 +127,8 @@ void drivetrain_step(bike* b) {
         windup += 2 * pi;
 
     float ratio = overall_ratio(b);
+    // A model without a working gearbox or engine stands still rather than divide by zero.
+    if (!(ratio > 0) || !(b->engine_inertia > 0)) return brakes(b);
     float e = clutch_engagement(bike_rpm(b), b->auto_clutch_rpms, b->clutch);
     float slip = clamp((b->engine_speed - ratio * axle_rate) * b->info.clutch_damping,
                        -clutch_slip_limit, clutch_slip_limit);

@@ -40,9 +40,7 @@ bool finite3(const float* v) {
 } // namespace
 
 void particles_reset(std::vector<billboard_entry>* billboards) {
-    if ((int)billboards->size() < particle_count)
-        billboards->insert(billboards->begin(), particle_count - billboards->size(),
-                           billboard_entry{});
+    if ((int)billboards->size() < particle_count) billboards->resize(particle_count);
     for (int k = 0; k < particle_count; ++k) {
         particles.particles[k].flying = 0;
         hide((*billboards)[k]);

@@ -34,7 +34,8 @@ struct particle_pool {
 extern particle_pool particles;
 
 // Frees every particle, hides their billboards and reseeds the roost's random numbers. The
-// particles take the head of the billboard list, which keeps its entries after them.
+// particles own the first particle_count entries of the list (made when it is shorter); the
+// track's own billboards follow them and are kept.
 void particles_reset(std::vector<billboard_entry>* billboards);
 // A new particle, or 0 when none is free (it is dropped).
 int spawn_particle(const float position[3], const float velocity[3], const roost_type& type);
