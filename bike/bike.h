@@ -195,9 +195,6 @@ void assists_apply_stability(double stability);
 inline dBodyID bike_frame_body(const bike* b) {
     return b->body[frame_body];
 }
-inline float bike_engine_rpm(const bike* b) {
-    return b->engine_speed * 9.549296585513721f;
-}
 // Engine speed in rpm, for display, sound and network.
 float bike_rpm(const bike* b);
 // Torque at the crank for the engine speed and throttle, less the wheelie cut.
