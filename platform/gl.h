@@ -54,6 +54,24 @@ struct gl_functions {
     void (*TexCoordPointer)(GLint, GLenum, GLsizei, const GLvoid*);
     void (*ColorPointer)(GLint, GLenum, GLsizei, const GLvoid*);
     void (*DrawElements)(GLenum, GLsizei, GLenum, const GLvoid*);
+    // Models: normals, materials and lights, display lists, matrices, depth
+    void (*Normal3f)(GLfloat, GLfloat, GLfloat);
+    void (*NormalPointer)(GLenum, GLsizei, const GLvoid*);
+    void (*Materialf)(GLenum, GLenum, GLfloat);
+    void (*Materialfv)(GLenum, GLenum, const GLfloat*);
+    void (*GetMaterialfv)(GLenum, GLenum, GLfloat*);
+    void (*Lightfv)(GLenum, GLenum, const GLfloat*);
+    void (*LightModelfv)(GLenum, const GLfloat*);
+    GLuint (*GenLists)(GLsizei);
+    void (*NewList)(GLuint, GLenum);
+    void (*EndList)();
+    void (*CallList)(GLuint);
+    void (*DeleteLists)(GLuint, GLsizei);
+    void (*MultMatrixf)(const GLfloat*);
+    void (*LoadMatrixf)(const GLfloat*);
+    void (*DepthFunc)(GLenum);
+    void (*DepthMask)(GLboolean);
+    void (*TexGeni)(GLenum, GLenum, GLint);
     // Multitexture, framebuffer objects and mipmap generation (null when missing)
     PFNGLACTIVETEXTUREARBPROC ActiveTextureARB;
     PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTextureARB;

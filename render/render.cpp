@@ -6,6 +6,7 @@
 #include "render/gl_caps.h"
 #include "render/shaders.h"
 #include "render/text.h"
+#include "resources/model.h"
 
 #include <cmath>
 
@@ -30,7 +31,9 @@ int gl_shaders_usable() {
 }
 
 int gl_build_shaders() {
-    return gl_ready && shaders_build();
+    if (!gl_ready || !shaders_build()) return 0;
+    model_set_bones_hook = shader_set_bones; // models skin through the programs from now on
+    return 1;
 }
 
 void gl_initial_state(int flat) {

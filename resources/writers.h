@@ -26,3 +26,22 @@ std::string png_encode(int width, int height, int channels, const unsigned char*
 int write_whole_file(const std::string& path, const std::string& bytes);
 // The SHA-1 digest of the bytes (the first MiB, as the data check reads) as 40 hex digits.
 std::string game_data_digest(const std::string& bytes);
+
+// A ".rw" model: meshes of one material each. Weights (one per bone, skinned files only) and
+// texture coordinates are written as given: v counts from the picture's bottom row.
+struct rw_vertex {
+    float position[3], normal[3], uv[2];
+    std::vector<float> weights;
+};
+struct rw_mesh {
+    float s, a, r, g, b; // s >= 0 lit with shininess s, -1 environment-mapped, -2 self-coloured
+    std::vector<rw_vertex> vertices;
+    std::vector<int> triangles; // 3 a triangle
+};
+struct rw_model {
+    int version = 1;    // 1 without bones, 2 with; 0 writes the old form (first mesh only)
+    int bone_count = 0; // version 2
+    std::string skeleton = "none";
+    std::vector<rw_mesh> meshes;
+};
+std::string rw_encode(const rw_model& m);

@@ -89,5 +89,26 @@ int main(int argc, char** argv) {
     put("soundtable_reader/two_by_two", "SOUNDTABLE 2 2\n1000 6000\n0 1\n-1 1 w\n3 1 -1 2 w\n"
                                         "-1 4 w\n0 0 -1 0.5 w\n");
     put("soundtable_reader/one", "SOUNDTABLE 1 1 0 0.5 -1 1 w");
+    rw_model lit;
+    lit.meshes = {{8,
+                   1,
+                   0.5f,
+                   0.5f,
+                   0.5f,
+                   {{{0, 0, 0}, {0, 0, 1}, {0, 0}, {}},
+                    {{1, 0, 0}, {0, 0, 1}, {1, 0}, {}},
+                    {{0, 1, 0}, {0, 0, 1}, {0, 1}, {}}},
+                   {0, 1, 2}}};
+    lit.meshes.push_back(lit.meshes[0]);
+    lit.meshes[1].s = -1;
+    put("rw_model/lit", rw_encode(lit));
+    rw_model skinned = lit;
+    skinned.version = 2;
+    skinned.bone_count = 5;
+    for (rw_vertex& v : skinned.meshes[0].vertices) v.weights = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    put("rw_model/skinned", rw_encode(skinned));
+    rw_model old = lit;
+    old.version = 0;
+    put("rw_model/old", rw_encode(old));
     return ok ? 0 : 1;
 }

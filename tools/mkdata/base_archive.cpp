@@ -1,6 +1,7 @@
 // tools/mkdata/base_archive.cpp — the base archive "zzzz.saf": the game's own files that the
 // tracks share. Textures, models and sounds join it as their formats arrive.
 #include "tools/mkdata/mkdata.h"
+#include "tools/mkdata/models.h"
 
 std::string make_base_archive() {
     std::vector<archive_member> members = {
@@ -16,5 +17,6 @@ std::string make_base_archive() {
     };
     for (archive_member& m : make_shapes()) members.push_back(std::move(m));
     for (archive_member& m : make_colour_pictures()) members.push_back(std::move(m));
+    for (archive_member& m : make_models()) members.push_back(std::move(m));
     return archive_encode(members);
 }

@@ -5,6 +5,7 @@
 
 #include "resources/stream.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,10 +28,16 @@ bool put(const std::string& path, const std::string& bytes) {
     return false;
 }
 
+// Reports how long the data took and how large the archive is, so that growth shows.
 int write_data(const std::string& folder) {
-    bool ok = put(folder + "/zzzz.saf", make_base_archive());
+    auto start = std::chrono::steady_clock::now();
+    std::string archive = make_base_archive();
+    bool ok = put(folder + "/zzzz.saf", archive);
     for (const data_file& f : make_tracks()) ok = put(folder + "/" + f.path, f.bytes) && ok;
     for (const data_file& f : make_engine_sounds()) ok = put(folder + "/" + f.path, f.bytes) && ok;
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("mkdata: zzzz.saf %.1f KiB, made in %.2f s\n", archive.size() / 1024.0, seconds);
     return ok ? 0 : 1;
 }
 
