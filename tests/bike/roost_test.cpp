@@ -46,6 +46,7 @@ class roost_test : public physics_test {
     }
     void TearDown() override {
         run_settings.roost_frequency = saved_frequency;
+        particles.billboards = nullptr; // the list goes with the test
         physics_test::TearDown();
     }
     // The rear tyre on the ground below its axle, on a tile throwing the given types.

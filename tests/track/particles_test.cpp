@@ -32,6 +32,7 @@ class particles_test : public testing::Test {
     ground_view ground{flat_at, &ground_height};
 
     void SetUp() override { particles_reset(&list); }
+    void TearDown() override { particles.billboards = nullptr; } // the list goes with the test
     int spawn(float vy, const roost_type& type = dirt(), float y = 0.5f) {
         const float p[3] = {1, y, 2}, v[3] = {3, vy, 0};
         return spawn_particle(p, v, type);
