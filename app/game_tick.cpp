@@ -11,6 +11,7 @@
 #include "core/run_settings.h"
 #include "net/net.h"
 #include "race/race.h"
+#include "race/timing.h"
 #include "track/track.h"
 
 #include <algorithm>
@@ -113,7 +114,10 @@ void post_step_bikes(bool connected) {
         if (connected && slot.kind == rider_remote) bike_disable(slot.bike);
         if (connected && slot.kind == rider_local) false_start_check(s);
         bike_post_step(slot.bike, slot.kind == rider_remote);
-        if (!connected || slot.kind == rider_local) lines_learn(s);
+        if (!connected || slot.kind == rider_local) {
+            pass_gates(s);
+            lines_learn(s);
+        }
     }
 }
 

@@ -105,8 +105,10 @@ void update_cursor() {
         menu_hover_update(x, y);
 }
 
+} // namespace
+
 // Warp: when the leader has finished, the line-up turns by one gate and the race restarts.
-void rotate_finished_race() {
+void warp_next_race() {
     if (!race_leader_finished()) return;
     int* lineup = race_state.lineup;
     int last = lineup[gate_count - 1];
@@ -121,8 +123,6 @@ void rotate_finished_race() {
     race_reset(&next);
 }
 
-} // namespace
-
 bool main_loop_frame(game_window* window) {
     refresh_view_mode();
     if (window_frame* frame = window_begin_frame(window)) {
@@ -135,7 +135,7 @@ bool main_loop_frame(game_window* window) {
     update_cursor();
     menu_frame_end();
     run_frame_ticks(window);
-    if (run_settings.warp && loop_state.view_mode != view_title) rotate_finished_race();
+    if (run_settings.warp && loop_state.view_mode != view_title) warp_next_race();
     if (loop_state.view_mode == view_title) return true;
     terrain_frame_update(terrain_work_budget);
     message_retire(race_state.game_clock);

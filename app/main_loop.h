@@ -44,3 +44,7 @@ extern loop_state_record loop_state;
 void main_loop(game_window* window);
 // One frame; false once the window has been closed.
 bool main_loop_frame(game_window* window);
+
+// With --warp: once the race leader has finished, turns the line-up by one gate (the last
+// gate's rider to the first) and starts the next race with the configured length.
+void warp_next_race();

@@ -13,6 +13,7 @@
 #include "bike/bike.h"
 #include "core/bike_setup.h"
 #include "core/run_settings.h"
+#include "net/net.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -20,6 +21,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "race/race.h"
+#include "race/timing.h"
 #include "render/gl_caps.h"
 #include "render/render.h"
 #include "resources/files.h"
@@ -186,6 +188,7 @@ int startup(int argc, char** argv, game_window** window_out) {
         if (demo_loaded) run_settings.start_track = demo_track;
     }
     race_slots_clear(); // 26
+    race_timing.session = {session_connected, session_warmup};
     for (int& gate : race_state.lineup) gate = lineup_empty;
     if (!run_settings.demo_argument) race_state.lineup[0] = lineup_robot;
     if (run_settings.start_track) { // 27

@@ -1,13 +1,18 @@
-// race/race.cpp — racing. Timing, demos, series and robots come with their own modules;
-// until then a race has no gates to count and nothing is recorded.
+// race/race.cpp — racing. Demos, series and robots come with their own modules; until then
+// nothing is recorded or learned.
 #include "race/race.h"
 
 #include "core/race_state.h"
+#include "race/timing.h"
 
-void race_reset(const race_lineup*) {}
+// Until the track loader resets the riders, a reset starts the race's bookkeeping afresh.
+void race_reset(const race_lineup* lineup) {
+    if (lineup) race_timing_begin(lineup->time_limit_ticks, lineup->laps);
+}
 
 void series_list_build() {}
 void series_free() {}
+void series_update() {}
 int lines_loaded() {
     return 0;
 }
@@ -24,24 +29,20 @@ void demo_record_tick() {}
 void demo_play_tick() {}
 void demo_skip(double) {}
 void remote_history_apply(int, int) {}
-void false_start_check(int) {}
-void start_gate_animate() {}
-void results_recompute() {}
-int race_leader_finished() {
-    return 0;
-}
-int race_order_count() {
-    return 0;
-}
-int race_order_slot(int) {
-    return no_slot;
-}
-int rider_is_straggler(int) {
-    return 0;
-}
 int straggler_apart(int slot, int own) {
     return !rider_is_straggler(own) && rider_is_straggler(slot);
 }
-void time_trial_note_gates() {}
-void time_trial_tick() {}
-void time_trial_restart() {}
+
+// The time trial's demos: until demos are recorded, the fast lap exists once an attempt
+// kept one.
+namespace {
+int fast_lap_kept;
+}
+void demo_stop_ghost_and_recording() {}
+int demo_fast_lap_exists() {
+    return fast_lap_kept;
+}
+void demo_keep_fast_lap() {
+    fast_lap_kept = 1;
+}
+void demo_start_attempt() {}

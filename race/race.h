@@ -11,6 +11,8 @@ void race_reset(const race_lineup* lineup);
 // Series files: listed at start-up, freed at shutdown.
 void series_list_build();
 void series_free();
+// The points series takes the final order of a finished race.
+void series_update();
 
 // Robot lines: saved at shutdown when a set is loaded.
 int lines_loaded();
