@@ -7,6 +7,7 @@
 #include "bike/physics.h"
 #include "core/race_state.h"
 #include "core/vec3.h"
+#include "track/timing_gates.h"
 
 #include <cmath>
 
@@ -93,13 +94,6 @@ int auto_shift_gear(const bike_info& info, int gear, float implied_rpm) {
     candidate = clamp(candidate, 0, gear_slots - 1);
     while (candidate > 0 && !(info.gear_ratio[candidate] > 0)) --candidate;
     return candidate;
-}
-
-float wrap_angle(float a) {
-    if (!std::isfinite(a)) return 0;
-    while (a > pi) a -= 2 * pi;
-    while (a < -pi) a += 2 * pi;
-    return a;
 }
 
 float bike_rpm(const bike* b) {

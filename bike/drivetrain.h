@@ -15,5 +15,3 @@ float clutch_engagement(float rpm, float auto_rpms, float clutch);
 // The gear the automatic shifter picks at the engine speed the rear wheel implies; the
 // same gear when that speed lies between the thresholds.
 int auto_shift_gear(const bike_info& info, int gear, float implied_rpm);
-// The angle wrapped into [-pi, pi].
-float wrap_angle(float a);

@@ -7,6 +7,7 @@
 #include "bike/drivetrain.h"
 #include "bike/physics.h"
 #include "core/race_state.h"
+#include "track/timing_gates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,13 +97,6 @@ TEST(drivetrain_parts, torque_tables_interpolate_and_clamp) {
     // Full throttle stops pulling short of the rev limit.
     EXPECT_GT(torque_table_at(i.torque_open, rad_s(9000)), 20);
     EXPECT_LT(torque_table_at(i.torque_open, rad_s(12100)), 0);
-}
-
-TEST(drivetrain_parts, wrap_angle_keeps_half_turns) {
-    EXPECT_FLOAT_EQ(wrap_angle(0.5f), 0.5f);
-    EXPECT_NEAR(wrap_angle(3 * pi), pi, 1e-5);
-    EXPECT_NEAR(wrap_angle(-7.5f), -7.5f + 2 * pi, 1e-5);
-    EXPECT_EQ(wrap_angle(INFINITY), 0);
 }
 
 class drivetrain_test : public physics_test {
