@@ -1,12 +1,14 @@
 // app/command_line.cpp — reads the command line into the run settings. Start-up only, before
 // any window opens.
 #include "app/command_line.h"
+#include "app/version.h"
 
 #include "core/run_settings.h"
 #include "core/vec3.h"
 #include "platform/log.h"
 #include "resources/files.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,9 +58,10 @@ bool int_option(reader* r, const char* name, int* out) {
     return true;
 }
 
+// Infinities and NaN pass every clamp and poison what is derived from them: refused too.
 bool float_option(reader* r, const char* name, float* out) {
     if (!valued(r, name)) return false;
-    if (sscanf(r->value, "%f", out) != 1) {
+    if (sscanf(r->value, "%f", out) != 1 || !std::isfinite(*out)) {
         bad_arg(r, name);
         return false;
     }
@@ -82,6 +85,67 @@ bool text_option(reader* r, const char* name, const char** target) {
     if (!valued(r, name)) return false;
     *target = r->value;
     return true;
+}
+
+// The short usage of --help: every option, the environment, where the player's files go.
+const char* const usage_lines[] = {
+    "Usage: tarvik [options] [--] [demo.qddemo]",
+    "",
+    "Options:",
+    "  --fugly                      flat shading",
+    "  --nosound                    no sound device",
+    "  --novertexarrays             draw without vertex arrays",
+    "  --learn, --nolearn           robot riders save, or do not save, the lines they learn",
+    "  --nommx                      do not use MMX in ground textures",
+    "  --debug, --super-debug       more lines in the log",
+    "  --practice                   robots take the practice lines",
+    "  --warp                       fast-forward offline races",
+    "  --texture-detail N           drop N texture detail steps (0..4)",
+    "  --ground-texture-detail N    drop N ground texture detail steps (0..4)",
+    "  --roostfrequency N           roost particles (0..1000)",
+    "  --erode X                    wheels erode the terrain (0..100)",
+    "  --detail X                   terrain detail",
+    "  --max-detail-distance X      distance of full terrain detail, in feet",
+    "  --lod-scale X                model level-of-detail scale",
+    "  --lod-bias X                 model level-of-detail bias",
+    "  --lock-fps X                 advance the game 1/X s a frame",
+    "  --fake-lag MS                simulated network delay",
+    "  --fake-loss PERCENT          simulated packet loss",
+    "  --record-audio FILE          record the mixed sound to FILE",
+    "  --record-video               write every frame to standard output as PPM",
+    "  --rotate-lineup N            rotate the gate line-up by N",
+    "  --editor                     include the track editor in the views",
+    "  --hidden-pause               do not show \"Paused\"",
+    "  --hidden-hud                 hide the race display",
+    "  --width N, --height N        window size",
+    "  --depth N                    colour bits",
+    "  --draw-fps N, --draw-time N, --draw-ping N, --draw-render-stats N",
+    "                               race display switches",
+    "  --accurate-skip              exact replay skips",
+    "  --track FOLDER               track to load at start (e.g. rabbithill)",
+    "  --connect ADDRESS            race on a server (\"tarvik:\" in front is dropped)",
+    "  --password TEXT              server password",
+    "  --chase-center X,Y,Z         the point the chase view looks at",
+    "  --open-home                  show the user folder and exit",
+    "  --glfinish                   wait for the GL driver after every frame",
+    "  --print-orientation          print the camera orientation",
+    "  --bikes N                    ignored",
+    "  --help, -h                   this text",
+    "  --version                    the version",
+    "",
+    "Environment:",
+    "  QD_HOME                      the game data folder (default: the program's folder)",
+    "  VEXO_LOGFILE                 the log file (\">>\" in front appends)",
+    "  VEXO_LOGFILE_FLAGS           the log file's open mode",
+    "  VEXO_OPTIONS                 platform options, e.g. [threaded:no][sound-rate:44100]",
+    "  XDG_DATA_HOME                the user folder is $XDG_DATA_HOME/Tarvik/",
+    "",
+    "Settings, setups, demos, screenshots and the log (lastlog.txt) are kept in the user",
+    "folder, by default ~/.local/share/Tarvik/.",
+};
+
+void print_usage() {
+    for (const char* line : usage_lines) printf("%s\n", line);
 }
 
 // Tries every option in order on the next argument; true when one matched (or failed).
@@ -164,18 +228,30 @@ bool read_option(reader* r) {
     } else if (text_option(r, "--password", &g.server_password)) {
     } else if (valued(r, "--chase-center")) {
         float c[3];
-        if (sscanf(r->value, "%f,%f,%f", &c[0], &c[1], &c[2]) < 3)
+        if (sscanf(r->value, "%f,%f,%f", &c[0], &c[1], &c[2]) < 3 || !std::isfinite(c[0]) ||
+            !std::isfinite(c[1]) || !std::isfinite(c[2]))
             bad_arg(r, "--chase-center");
         else
             memcpy(e.chase_center, c, sizeof c);
     } else if (flag(r, "--open-home")) {
-        open_home_folder();
+        if (!open_home_folder()) {
+            const char* home = home_folder(0);
+            fprintf(stderr, "Can't open the folder %s (is xdg-open installed?)\n",
+                    home ? home : "(no user home)");
+            log_printf("Can't open the folder %s\n", home ? home : "(no user home)");
+        }
         r->status = 0;
     } else if (flag(r, "--glfinish"))
         e.gl_finish = 1;
     else if (flag(r, "--print-orientation"))
         g.print_orientation = 1;
-    else
+    else if (flag(r, "--help") || flag(r, "-h")) {
+        print_usage();
+        r->status = 0;
+    } else if (flag(r, "--version")) {
+        printf("Tarvik %s\n", version_text);
+        r->status = 0;
+    } else
         return r->status != keep_going;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "resources/stream.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -89,6 +90,17 @@ bool read_item(const char* key, const char* value, int line) {
     return false;
 }
 
+// "server_name_hist" and exactly two digits, 00 to 15, as the writer writes them; -1 else.
+int history_index(const char* key) {
+    const char prefix[] = "server_name_hist";
+    size_t n = sizeof prefix - 1;
+    if (strncmp(key, prefix, n) != 0 || !isdigit((unsigned char)key[n]) ||
+        !isdigit((unsigned char)key[n + 1]) || key[n + 2] != 0)
+        return -1;
+    int index = (key[n] - '0') * 10 + key[n + 1] - '0';
+    return index < server_history_count ? index : -1;
+}
+
 bool read_text(const char* key, const char* value, int line) {
     if (strcmp(key, "track") == 0) {
         settings.track = intern_string(value);
@@ -100,10 +112,8 @@ bool read_text(const char* key, const char* value, int line) {
             config_warning(line, "server_name cut to %d characters", (int)server_name_length);
         return true;
     }
-    int index;
-    char rest;
-    if (sscanf(key, "server_name_hist%d%c", &index, &rest) == 1 && index >= 0 &&
-        index < server_history_count) {
+    int index = history_index(key);
+    if (index >= 0) {
         if (strlen(value) > history_length)
             config_warning(line, "%s longer than %d characters, ignored", key, (int)history_length);
         else

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "resources/stream.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -28,9 +29,10 @@ void config_warning(int line, const char* format, ...) {
 }
 
 namespace {
-// Reads one number and stores it clamped; the value as read goes to *read.
+// Reads one number and stores it clamped; the value as read goes to *read. Infinities and
+// NaN pass any clamp, so they count as no number.
 bool read_number(setting_number* n, const char* text, double* read) {
-    if (sscanf(text, "%lf", read) != 1) return false;
+    if (sscanf(text, "%lf", read) != 1 || !std::isfinite(*read)) return false;
     n->value = *read < n->minimum ? n->minimum : *read > n->maximum ? n->maximum : *read;
     return true;
 }
@@ -86,6 +88,7 @@ void parse_binding(control_binding* b, const char* text) {
     const char* close = strchr(text, ')');
     float low, high;
     if (text[0] == '(' && close && sscanf(text, "(%f,%f)", &low, &high) == 2) {
+        if (!std::isfinite(low) || !std::isfinite(high)) return; // no usable range: unbound
         b->axis_low = low;
         b->axis_high = high;
         b->axis_name = intern_string(close + 1);

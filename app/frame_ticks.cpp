@@ -32,12 +32,16 @@ void take_events(game_window* window, double t, double now) {
     if (t < now) {
         int s = (int)std::floor(t);
         int us = (int)((t - s) * 1000000);
-        while (input_next_event_due(window, &code, &pressed, s, us))
+        while (input_next_event_due(window, &code, &pressed, s, us)) {
+            ++loop_state.frame_input;
             handle_input_event(window, code, pressed);
+        }
     } else {
         int s, us;
-        while (input_next_event(window, &code, &pressed, &s, &us))
+        while (input_next_event(window, &code, &pressed, &s, &us)) {
+            ++loop_state.frame_input;
             handle_input_event(window, code, pressed);
+        }
     }
 }
 

@@ -28,6 +28,7 @@ namespace {
 constexpr int pause_text_row = 1, warmup_text_row = 28;
 constexpr int terrain_work_budget = 8000;
 constexpr float menu_volume_remote = 0.25f; // a menu over someone else's ride: quieter
+constexpr int idle_frame_ms = 100;          // the title's pace while no input comes
 
 void refresh_view_mode() {
     int& view = loop_state.view_mode;
@@ -97,12 +98,25 @@ void update_cursor() {
     bool moved = x != L.cursor_last_x || y != L.cursor_last_y;
     L.cursor_last_x = x;
     L.cursor_last_y = y;
-    if (moved) menu_cursor_set(x, y);
+    if (moved) {
+        ++L.frame_input;
+        menu_cursor_set(x, y);
+    }
     if (!moved || menu_page() == no_menu) return;
     if (L.mouse_held)
         menu_event(mouse_move_code, 1);
     else if (!control_capture.active)
         menu_hover_update(x, y);
+}
+
+// The title screen never changes by itself: while no input comes, a frame waits for input
+// up to idle_frame_ms instead of drawing the same picture again at once.
+void pace_idle_frame(game_window* window, uint64_t frame_start_ms) {
+    if (loop_state.view_mode != view_title || loop_state.frame_input ||
+        loop_state.screenshot_pending)
+        return;
+    int64_t spent = (int64_t)(time_now_ms() - frame_start_ms);
+    if (spent < idle_frame_ms) window_wait_input(window, (int)(idle_frame_ms - spent));
 }
 
 } // namespace
@@ -124,6 +138,8 @@ void warp_next_race() {
 }
 
 bool main_loop_frame(game_window* window) {
+    uint64_t frame_start = time_now_ms();
+    loop_state.frame_input = 0;
     refresh_view_mode();
     if (window_frame* frame = window_begin_frame(window)) {
         draw_frame(frame);
@@ -136,7 +152,10 @@ bool main_loop_frame(game_window* window) {
     menu_frame_end();
     run_frame_ticks(window);
     if (run_settings.warp && loop_state.view_mode != view_title) warp_next_race();
-    if (loop_state.view_mode == view_title) return true;
+    if (loop_state.view_mode == view_title) {
+        pace_idle_frame(window, frame_start);
+        return true;
+    }
     terrain_frame_update(terrain_work_budget);
     message_retire(race_state.game_clock);
     return true;

@@ -37,6 +37,7 @@ struct loop_state_record {
     float dab_last;         // last tick's sit/dab output
     int screenshot_next;    // number of the next screenshot; 0 until the files were scanned
     int screenshot_pending; // the screenshot key was pressed: write the next frame
+    int frame_input;        // input events taken or cursor moves seen in this frame
 };
 extern loop_state_record loop_state;
 

@@ -6,10 +6,13 @@
 #include "core/settings.h"
 #include "core/vec3.h"
 
+#include <algorithm>
+
 void derive_render_settings() {
     run_settings_record& r = run_settings;
     const settings_record& s = settings;
-    r.terrain_detail = (float)(0.125 / s.ground_detail.value);
+    // The least detail the menu offers (0) is taken as 1: the error bound stays finite.
+    r.terrain_detail = (float)(0.125 / std::max(s.ground_detail.value, 1.0));
     r.ground_texture_reduce = clamp((int)(10 - s.ground_texture_detail.value), 0, 10);
     r.ground_texture_size = 32 << s.ground_texture_dim.index;
     double d = clamp(100 - s.model_detail.value, 0.0, 100.0);

@@ -11,6 +11,7 @@
 #include "resources/stream.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -86,4 +87,15 @@ void choose_first_track() {
             return;
         }
     }
+    // A track asked for on the command line that is not there: say so, and which one is used.
+    int used = settings.track_choice.index;
+    if (used < 0 || used >= (int)track_list.folders.size()) used = 0;
+    if (track_list.folders.empty()) return;
+    if (run_settings.start_track) {
+        run_settings.start_track = track_list.folders[used];
+        fprintf(stderr, "Track \"%.900s\" not found; riding \"%.900s\" (%s) instead\n", wanted,
+                track_list.names[used], track_list.folders[used]);
+    }
+    log_printf("Track \"%.900s\" not found; riding \"%.900s\" (%s) instead\n", wanted,
+               track_list.names[used], track_list.folders[used]);
 }

@@ -5,6 +5,7 @@
 #include "core/race_state.h"
 
 #include "app/main_loop.h"
+#include "app/version.h"
 #include "platform/gl.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr char version_text[] = "2013-08-15-1195 snapshot";
 constexpr float version_rows = 32; // the version text is 1/32 of the screen high
 
 // The title picture at 2:1, centred on black: the full height, or the full width of a screen

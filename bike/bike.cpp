@@ -9,12 +9,13 @@ namespace {
 constexpr int gate_ticks_room = 20;
 } // namespace
 
-bike* bike_create(const bike_info* info, int slot_number, const char* number_text) {
+bike* bike_create(const bike_info* info, int slot_number, const char* number_text,
+                  const bike_textures* textures) {
     if (!info || !physics_world()) return nullptr;
     bike* b = new bike{};
+    bike_load_assets(b, *info, textures ? *textures : bike_textures{}, number_text);
     b->info = *info;
     b->engine_inertia = info->engine_inertia;
-    snprintf(b->number_text, sizeof b->number_text, "%s", number_text ? number_text : "");
     bike_build_bodies(b, *info);
     b->gate_ticks.reserve(gate_ticks_room);
     bike_set_defaults(b);
@@ -80,5 +81,6 @@ void bike_reset(bike* b) {
 void bike_destroy(bike* b) {
     if (!b) return;
     bike_destroy_bodies(b);
+    bike_free_assets(b);
     delete b;
 }

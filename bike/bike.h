@@ -3,6 +3,7 @@
 // gearing, brakes and assists, and the operations the game tick runs on it. Main thread only.
 #pragma once
 
+#include "bike/bike_assets.h"
 #include "bike/bike_info.h"
 #include "core/settings.h"
 
@@ -113,6 +114,7 @@ struct bike {
     float land_timer; // the landing damping multiplier
 
     char number_text[8];
+    bike_assets assets;         // shapes, models and textures; drawing handles empty headless
     int crash_timer;            // ticks; while above 0 the rider's own inputs are held off
     float knock;                // ticks; a rammed bike falls over while this is high
     int last_contact_tick;      // tick of the last contact with another bike, -1 for none
@@ -126,9 +128,11 @@ struct bike {
     dVector3 saved_velocity[bike_body_count][2]; // linear, angular; kept over a step
 };
 
-// Creation and lifetime. bike_create builds the bodies and joints in the physics world, which
-// must exist; a null info gives no bike.
-bike* bike_create(const bike_info* info, int slot_number, const char* number_text);
+// Creation and lifetime. bike_create loads the bike's assets with the chosen textures (null
+// for the model's defaults) and builds the bodies and joints in the physics world, which must
+// exist; a null info gives no bike.
+bike* bike_create(const bike_info* info, int slot_number, const char* number_text,
+                  const bike_textures* textures = nullptr);
 void bike_set_defaults(bike* b);
 void bike_reset(bike* b);
 void bike_destroy(bike* b);

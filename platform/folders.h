@@ -9,5 +9,6 @@
 std::string platform_user_data_folder();
 // The folder of the running executable, without a trailing "/"; empty when unknown.
 std::string platform_executable_folder();
-// Shows the folder in the desktop's file manager without waiting for it. 1 when started.
+// Shows the folder in the desktop's file manager through xdg-open, waited for. 1 when it
+// succeeded; 0 (logged) when it could not be started or failed.
 int platform_open_folder(const char* path);

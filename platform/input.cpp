@@ -86,8 +86,7 @@ int input_button_code(game_window* w, const char* name, uint32_t* code) {
     name = alias_resolve(name);
     if (table_code(name, false, code) || table_code(name, true, code)) return 1;
     unsigned value;
-    char rest;
-    if (sscanf(name, "0x%x%c", &value, &rest) == 1 && value < (unsigned)scan_code_count) {
+    if (sscanf(name, "0x%x", &value) == 1 && value < (unsigned)scan_code_count) {
         *code = input_key_base + value;
         return 1;
     }

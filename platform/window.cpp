@@ -3,6 +3,7 @@
 // system itself sits behind window_system. Main thread only.
 #include "platform/window.h"
 
+#include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/log.h"
 #include "platform/window_system.h"
@@ -172,6 +173,14 @@ void window_pump(game_window* w) {
     if (!w || !w->native || w->closing) return;
     window_system->pump(w);
     if (w->request.pending) run_mode_request(w);
+}
+
+void window_wait_input(game_window* w, int ms) {
+    if (ms <= 0) return;
+    if (w && w->native && !w->closing)
+        window_system->wait_events(w, ms);
+    else
+        sleep_for(ms / 1000, ms % 1000 * 1000);
 }
 
 int window_is_open(game_window* w) {

@@ -69,6 +69,9 @@ int window_end_frame(game_window* window);
 int window_request_mode(game_window* window, int width, int height, int flags);
 // Turns pending window-system events into input events; runs queued mode switches.
 void window_pump(game_window* window);
+// Waits until input is pending or ms have passed (a plain sleep without a native window):
+// the frame loop's pace while nothing on screen changes.
+void window_wait_input(game_window* window, int ms);
 int window_is_open(game_window* window);
 // The player asked to quit: the main loop ends and shutdown closes the window.
 void window_request_close(game_window* window);

@@ -23,6 +23,8 @@ struct window_system_ops {
     void (*destroy_window)(game_window* w);
     // Turns pending events into queued input events.
     void (*pump)(game_window* w);
+    // Waits until an event is pending or ms have passed; the event stays for the pump.
+    void (*wait_events)(game_window* w, int ms);
     bool (*drawable)(game_window* w, int* width, int* height); // false when hidden
     void (*swap)(game_window* w);
     bool (*set_fullscreen)(game_window* w, int width, int height, bool desktop_size);

@@ -3,6 +3,7 @@
 // those draw nothing.
 #include "render/render.h"
 
+#include "bike/bike_assets.h"
 #include "render/gl_caps.h"
 #include "render/shaders.h"
 #include "render/text.h"
@@ -19,6 +20,10 @@ const char font_characters[] = "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNO
                                "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 font_record digit_font, condensed_digit_font;
 constexpr GLclampf start_colour[4] = {0.196078f, 0.6f, 0.8f, 0}; // the sky blue of start-up
+
+void plate_number(const char* text, uint8_t* rgba, int size) {
+    draw_plate_number(digit_font, condensed_digit_font, text, rgba, size);
+}
 } // namespace
 
 int gl_load_capabilities() {
@@ -92,6 +97,7 @@ void fonts_setup() {
     load_font(&main_font, "@font.png", font_characters, false);
     load_font(&digit_font, "@numbers.png", "0123456789", true);
     load_font(&condensed_digit_font, "@numbers-condensed.png", "0123456789", true);
+    plate_number_drawer = plate_number;
 }
 
 void draw_centered_row(int row, const char* text) {

@@ -24,6 +24,11 @@ constexpr int mode_bold = 8, mode_caller_colour = 16, mode_shadow = 32, mode_no_
 // keep_pixels keeps the RGBA picture instead of making a texture.
 void load_font(font_record* font, const char* picture, const char* characters, bool keep_pixels);
 
+// Paints the number text in black into an RGBA picture (size x size, rows top first) from
+// the digit fonts' kept pixels: the big digits when they fit, else the condensed ones.
+void draw_plate_number(const font_record& big, const font_record& condensed, const char* text,
+                       uint8_t* rgba, int size);
+
 void draw_text(float r, float g, float b, float a, const char* text, int mode);
 void text_plain(float r, float g, float b, float a, const char* text);
 void text_white(const char* text);

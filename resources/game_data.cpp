@@ -19,7 +19,10 @@ constexpr int read_bytes = 256;
 bool folder_has_game_data(const char* folder, const char* expected) {
     std::string path = std::string(folder) + "zzzz.saf";
     FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f) {
+        log_printf("Looking for game data: no %s\n", path.c_str());
+        return false;
+    }
     sha1_ctx hash;
     sha1_init(&hash);
     unsigned char buffer[read_bytes];
@@ -33,7 +36,10 @@ bool folder_has_game_data(const char* folder, const char* expected) {
     fclose(f);
     uint8_t digest[SHA1_DIGEST_SIZE];
     sha1_digest(&hash, sizeof digest, digest);
-    return strcasecmp(digest_hex(digest, sizeof digest).c_str(), expected) == 0;
+    bool match = strcasecmp(digest_hex(digest, sizeof digest).c_str(), expected) == 0;
+    log_printf("Looking for game data: %s %s\n", path.c_str(),
+               match ? "found" : "is not this build's data");
+    return match;
 }
 
 } // namespace

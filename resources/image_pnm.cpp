@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -56,8 +57,10 @@ bool image_read_pnm(stream* s, const char* magic, image* out) {
         image_set_error(header_error);
         return false;
     }
-    // A text sample takes at least one byte too, so the same bound holds for both forms.
-    if (!image_size_fits(s, width, height, channels)) {
+    // Above 255 a binary sample is two bytes, most significant first. A text sample takes at
+    // least one byte too, so the same bound holds for both forms.
+    int sample_bytes = binary && max_value > 255 ? 2 : 1;
+    if (!image_size_fits(s, width, height, (int64_t)channels * sample_bytes)) {
         image_set_error(size_error);
         return false;
     }
@@ -65,17 +68,21 @@ bool image_read_pnm(stream* s, const char* magic, image* out) {
     out->pixels.clear();
     if (binary) {
         // In pieces, so that a short gzip stream fails before the whole size is allocated.
+        std::vector<uint8_t> raw;
         while (out->pixels.size() < count) {
             size_t have = out->pixels.size();
             int piece = (int)std::min<size_t>(count - have, read_chunk);
-            out->pixels.resize(have + piece);
-            if (stream_read(s, &out->pixels[have], piece) != piece) {
+            raw.resize((size_t)piece * sample_bytes);
+            if (stream_read(s, raw.data(), (int)raw.size()) != (int)raw.size()) {
                 image_set_error(data_error);
                 out->pixels.clear();
                 return false;
             }
-            for (int i = 0; i < piece; ++i)
-                out->pixels[have + i] = pnm_scale(out->pixels[have + i], max_value);
+            out->pixels.resize(have + piece);
+            for (int i = 0; i < piece; ++i) {
+                int sample = sample_bytes == 2 ? raw[2 * i] << 8 | raw[2 * i + 1] : raw[i];
+                out->pixels[have + i] = pnm_scale(sample, max_value);
+            }
         }
     } else {
         out->pixels.reserve(std::min<size_t>(count, read_chunk));

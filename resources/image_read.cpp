@@ -62,6 +62,11 @@ bool image_size_fits(stream* s, int width, int height, int64_t bytes_per_pixel) 
     return left < 0 || (int64_t)width * height * bytes_per_pixel <= left;
 }
 
+bool image_magic_known(const char* magic) {
+    return !strcmp(magic, "R6") || !strcmp(magic, "R7") || !strcmp(magic, "P3") ||
+           !strcmp(magic, "P6") || !strcmp(magic, "P2") || !strcmp(magic, "P5");
+}
+
 bool image_read_body(stream* s, const char* magic, image* out) {
     last_error[0] = 0;
     *out = image();
@@ -84,8 +89,7 @@ bool image_read(const char* name, image* out) {
     if (!s) return false;
     char magic[magic_bytes];
     read_magic(s, magic);
-    bool known = !strcmp(magic, "R6") || !strcmp(magic, "R7") || !strcmp(magic, "P3") ||
-                 !strcmp(magic, "P6") || !strcmp(magic, "P2") || !strcmp(magic, "P5");
+    bool known = image_magic_known(magic);
     bool ok = known && image_read_body(s, magic, out);
     stream_close(s);
     // PNG starts again from the first byte: the word read above may have eaten into it.

@@ -35,6 +35,8 @@ bool image_read(const char* name, image* out);
 // The body of a PPM, PGM or predictive file whose first word was magic; false for any other
 // word (the caller then tries PNG by name).
 bool image_read_body(stream* s, const char* magic, image* out);
+// The first words image_read_body knows: the predictive, PPM and PGM forms.
+bool image_magic_known(const char* magic);
 // Magic first, then the body: PPM, PGM or predictive, never PNG.
 bool image_read_stream(stream* s, image* out);
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +47,18 @@ bool make_backup(const std::string& path) {
     return false;
 }
 
+// A read takes regular files only: a folder opens on this system and would read as empty,
+// hiding a file of the same name further down the search.
+FILE* open_for_reading(const std::string& path, const char* mode) {
+    FILE* f = fopen(path.c_str(), mode);
+    struct stat info;
+    if (f && (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode))) {
+        fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
 stream* new_stream(FILE* file, int32_t base, int32_t length) {
     stream* s = (stream*)calloc(1, sizeof(stream));
     if (!s) return nullptr;
@@ -78,9 +91,12 @@ stream* open_plain(const std::string& path, const char* mode) {
     if (!reading_only(mode)) make_folders(path.c_str());
     if (backup && path.size() <= backup_path_limit && exists(path) && !make_backup(path))
         return nullptr;
-    if (FILE* f = fopen(path.c_str(), mode))
+    if (!reading_only(mode)) {
+        FILE* f = fopen(path.c_str(), mode);
+        return f ? start_decoders(new_stream(f, 0, stream_unlimited), false, false) : nullptr;
+    }
+    if (FILE* f = open_for_reading(path, mode))
         return start_decoders(new_stream(f, 0, stream_unlimited), false, false);
-    if (!reading_only(mode)) return nullptr;
     const struct {
         const char* suffix;
         bool gzipped, scrambled;
@@ -88,7 +104,7 @@ stream* open_plain(const std::string& path, const char* mode) {
     for (const auto& form : forms) {
         std::string name = path + form.suffix;
         if (name.size() > suffix_path_limit) continue;
-        if (FILE* f = fopen(name.c_str(), "rb"))
+        if (FILE* f = open_for_reading(name, "rb"))
             return start_decoders(new_stream(f, 0, stream_unlimited), form.gzipped, form.scrambled);
     }
     return nullptr;
@@ -115,7 +131,7 @@ stream* open_indexed(const std::string& rest) {
         const file_entry& e = entries[i];
         for (const auto& form : forms) {
             if (!same_name(e.name, rest + form.suffix)) continue;
-            FILE* f = fopen(e.path.c_str(), "rb");
+            FILE* f = open_for_reading(e.path, "rb");
             if (!f) return nullptr;
             if (fseek(f, e.offset, SEEK_SET) != 0) {
                 fclose(f);

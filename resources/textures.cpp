@@ -35,6 +35,7 @@ struct texture_record {
 struct animation {
     GLuint id;
     int frame_count, shown, duration;
+    int reduction, flags; // as frame 0 was uploaded
     bool loop, paused;
     double start;
     std::vector<image> images;
@@ -194,7 +195,10 @@ unsigned load_animation(stream* s, const std::string& name, int reduction, int f
         }
         image img;
         if (strcmp(word, "R7") == 0) {
-            if (!image_read_predictive(s, 4, 4, &img)) return 0;
+            if (!image_read_predictive(s, 4, 4, &img)) {
+                print_message("EOF while reading .seq");
+                return 0;
+            }
         } else if (strcmp(word, "PNG") == 0) {
             char line[1024];
             std::string png = stream_gets(s, line, sizeof line) ? trimmed(line) : std::string();
@@ -223,6 +227,8 @@ unsigned load_animation(stream* s, const std::string& name, int reduction, int f
                            reduction, flags, &memory);
     if (!a->id) return 0;
     a->shown = a->frames[0];
+    a->reduction = reduction;
+    a->flags = flags;
     unsigned id = record(name, a->id, memory, "");
     animations.push_back(std::move(a));
     return id;
@@ -261,8 +267,9 @@ unsigned load_named(const std::string& requested, int reduction, int depth) {
     }
     image img;
     bool read;
-    if (image_read_body(s, magic, &img)) {
-        read = true;
+    if (image_magic_known(magic)) {
+        // A refused PPM or PGM keeps its reason in the last error; it is no PNG either.
+        read = image_read_body(s, magic, &img);
         stream_close(s);
     } else {
         stream_close(s);
@@ -284,43 +291,59 @@ unsigned load_named(const std::string& requested, int reduction, int depth) {
 
 } // namespace
 
+namespace {
+
+// What an upload sends: the levels of a power-of-two chain, the top ones dropped for detail.
+// Every frame of an animation goes through the same steps as the first.
+struct upload_levels {
+    image copy; // the resampled or chained pixels, when the given ones would not do
+    std::vector<const uint8_t*> levels;
+    std::vector<std::pair<int, int>> sizes;
+    size_t first = 0, last = 0; // the levels sent
+};
+
+void prepare_upload(upload_levels* u, const uint8_t* pixels, int width, int height, int channels,
+                    bool has_mips, int reduction, int flags) {
+    if (!power_of_two(width) || !power_of_two(height)) {
+        u->copy = resampled(pixels, width, height, channels);
+        pixels = u->copy.pixels.data();
+        width = u->copy.width;
+        height = u->copy.height;
+        has_mips = true;
+    }
+    if (!has_mips && !(flags & texture_no_mips)) {
+        u->copy.width = width;
+        u->copy.height = height;
+        u->copy.channels = channels;
+        u->copy.pixels.assign(pixels, pixels + (size_t)width * height * channels);
+        image_build_mips(&u->copy, false);
+        pixels = u->copy.pixels.data();
+        has_mips = true;
+    }
+    // Levels in the chain, each half the one before, down to 1 × 1.
+    const uint8_t* level = pixels;
+    for (int w = width, h = height;; w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1) {
+        u->levels.push_back(level);
+        u->sizes.push_back({w, h});
+        if ((w == 1 && h == 1) || !has_mips) break;
+        level += (size_t)w * h * channels;
+    }
+    size_t& first = u->first;
+    while ((int)first < reduction && first + 1 < u->levels.size() &&
+           u->sizes[first].first > reduce_floor && u->sizes[first].second > reduce_floor)
+        ++first;
+    u->last = (flags & texture_no_mips) ? first : u->levels.size() - 1;
+}
+
+} // namespace
+
 unsigned texture_upload(const uint8_t* pixels, int width, int height, int channels, bool has_mips,
                         int reduction, int flags, uint32_t* memory) {
     *memory = 0;
     if (!gl.GenTextures || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return 0;
-    image resized;
-    if (!power_of_two(width) || !power_of_two(height)) {
-        resized = resampled(pixels, width, height, channels);
-        pixels = resized.pixels.data();
-        width = resized.width;
-        height = resized.height;
-        has_mips = true;
-    }
-    image chain;
-    if (!has_mips && !(flags & texture_no_mips)) {
-        chain.width = width;
-        chain.height = height;
-        chain.channels = channels;
-        chain.pixels.assign(pixels, pixels + (size_t)width * height * channels);
-        image_build_mips(&chain, false);
-        pixels = chain.pixels.data();
-        has_mips = true;
-    }
-    // Levels in the chain, each half the one before, down to 1 × 1.
-    std::vector<const uint8_t*> levels;
-    std::vector<std::pair<int, int>> sizes;
-    const uint8_t* level = pixels;
-    for (int w = width, h = height;; w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1) {
-        levels.push_back(level);
-        sizes.push_back({w, h});
-        if ((w == 1 && h == 1) || !has_mips) break;
-        level += (size_t)w * h * channels;
-    }
-    size_t first = 0;
-    while ((int)first < reduction && first + 1 < levels.size() &&
-           sizes[first].first > reduce_floor && sizes[first].second > reduce_floor)
-        ++first;
-
+    upload_levels u;
+    prepare_upload(&u, pixels, width, height, channels, has_mips, reduction, flags);
+    size_t first = u.first;
     GLuint id = 0;
     gl.GenTextures(1, &id);
     gl.BindTexture(GL_TEXTURE_2D, id);
@@ -336,7 +359,7 @@ unsigned texture_upload(const uint8_t* pixels, int width, int height, int channe
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (channels == 3) { // the edge colour, seen only where clamping to the edge is missing
-        const uint8_t* p = levels[first];
+        const uint8_t* p = u.levels[first];
         const GLfloat border[4] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
         gl.TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     }
@@ -344,11 +367,10 @@ unsigned texture_upload(const uint8_t* pixels, int width, int height, int channe
     GLint internal = compress ? (channels == 3 ? GL_COMPRESSED_RGB_ARB : GL_COMPRESSED_RGBA_ARB)
                               : (channels == 3 ? GL_RGB : GL_RGBA);
     GLenum format = channels == 3 ? GL_RGB : GL_RGBA;
-    size_t last = single ? first : levels.size() - 1;
-    for (size_t l = first; l <= last; ++l) {
-        int w = sizes[l].first, h = sizes[l].second;
+    for (size_t l = first; l <= u.last; ++l) {
+        int w = u.sizes[l].first, h = u.sizes[l].second;
         gl.TexImage2D(GL_TEXTURE_2D, (GLint)(l - first), internal, w, h, 0, format,
-                      GL_UNSIGNED_BYTE, levels[l]);
+                      GL_UNSIGNED_BYTE, u.levels[l]);
         GLint bytes = 0;
         if (compress)
             gl.GetTexLevelParameteriv(GL_TEXTURE_2D, (GLint)(l - first),
@@ -462,15 +484,14 @@ void anim_update(double time) {
         if (shown == a->shown) continue;
         a->shown = shown;
         const image& img = a->images[shown];
+        upload_levels u;
+        prepare_upload(&u, img.pixels.data(), img.width, img.height, img.channels, img.has_mips,
+                       a->reduction, a->flags);
         gl.BindTexture(GL_TEXTURE_2D, a->id);
         GLenum format = img.channels == 3 ? GL_RGB : GL_RGBA;
-        for (int level = 0;; ++level) {
-            int w, h;
-            const uint8_t* p = image_level(img, level, &w, &h);
-            if (!p) break;
-            gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, format, GL_UNSIGNED_BYTE, p);
-            if (w == 1 && h == 1) break;
-        }
+        for (size_t l = u.first; l <= u.last; ++l)
+            gl.TexSubImage2D(GL_TEXTURE_2D, (GLint)(l - u.first), 0, 0, u.sizes[l].first,
+                             u.sizes[l].second, format, GL_UNSIGNED_BYTE, u.levels[l]);
     }
 }
 

@@ -1,9 +1,14 @@
 // platform/posix/posix_folders.cpp — XDG data folder, /proc/self/exe and xdg-open.
 #include "platform/folders.h"
 
+#include "platform/log.h"
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -29,5 +34,17 @@ int platform_open_folder(const char* path) {
     char program[] = "xdg-open";
     char* argv[] = {program, const_cast<char*>(path), nullptr};
     pid_t child;
-    return posix_spawnp(&child, program, nullptr, nullptr, argv, environ) == 0;
+    int error = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        log_printf("Can't start xdg-open: %s\n", strerror(error));
+        return 0;
+    }
+    // xdg-open hands the folder to the desktop and ends; waiting for it leaves no zombie.
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 1;
+    log_printf("xdg-open \"%s\" failed (status %d)\n", path,
+               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return 0;
 }

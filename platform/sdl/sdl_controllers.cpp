@@ -159,6 +159,10 @@ void controllers_roll_call(game_window* w) {
         log_printf("%s\n", SDL_GetError());
         return;
     }
+    // Read like the other options, so that a bad value is logged; SDL lists game controllers
+    // only, so "off" can widen nothing here.
+    if (!option_bool("dinputsticksonly", 1))
+        log_printf("dinputsticksonly: off; only game controllers can be listed here\n");
     log_printf("DirectInput roll call...\n");
     int count = SDL_NumJoysticks();
     for (int i = 0; i < count; ++i) open_controller(w, i);

@@ -1,21 +1,35 @@
 // platform/sdl/sdl_window.cpp — the window system on SDL2: the display's modes, the window
 // with its GL context, fullscreen switches, and SDL's events turned into input events stamped
-// on the game's own clock. Main thread only.
+// on the game's own clock with the time they happened. Main thread only.
 #include "platform/clock.h"
+#include "platform/event_clock.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+constexpr uint64_t clock_sync_ms = 1000;
+
 struct sdl_window {
     SDL_Window* window;
     SDL_GLContext context;
+    // SDL stamps an event when the game pumps, once a frame. The window system's own time
+    // of each key and button event is taken from the raw event SDL sends just before it.
+    event_clock server_clock;
+    uint32_t raw_type; // the last raw key or button event's type (0: none pending)
+    uint32_t raw_time;
+    uint64_t synced_ms;       // game time of the last clock reading asked of the server
+    unsigned long clock_atom; // the property changed to get that reading
 };
 
 sdl_window* native(game_window* w) {
@@ -93,7 +107,8 @@ bool create_window(game_window* w, bool fullscreen, int color_bits, int alpha_bi
     }
     log_printf("Setting pixel format %d\n",
                (int)SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(window)));
-    w->native = new sdl_window{window, nullptr};
+    w->native = new sdl_window{window, nullptr, {}, 0, 0, 0, 0};
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (fullscreen) {
         SDL_DisplayMode desktop;
         bool desktop_size = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w == w->width &&
@@ -113,6 +128,12 @@ bool create_gl(game_window* w) {
         return false;
     }
     SDL_GL_MakeCurrent(n->window, n->context);
+    // Frames in step with the display where the driver can: late swap tearing first, else
+    // plain vertical sync.
+    if (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
+        log_printf("Swap interval %d\n", SDL_GL_GetSwapInterval());
+    else
+        log_printf("No swap interval: %s\n", SDL_GetError());
     return true;
 }
 
@@ -131,16 +152,86 @@ void destroy_window(game_window* w) {
     w->native = nullptr;
 }
 
-// The game's clock for an SDL time stamp.
+// Where an event's time comes from: the window system's own time of the raw event that
+// made it, or else SDL's stamp (the pump) on the game clock.
 struct stamp_base {
     int64_t offset_ms; // game clock minus SDL ticks
+    sdl_window* window;
+    uint64_t now_ms;
+    bool raw; // the event came from the pending raw event: its time is the window system's
 };
 
 void queue(game_window* w, uint32_t code, bool pressed, uint32_t sdl_ms, const stamp_base& base) {
     int64_t ms = (int64_t)sdl_ms + base.offset_ms;
+    if (base.raw)
+        ms = (int64_t)event_clock_stamp(&base.window->server_clock, base.window->raw_time,
+                                        base.now_ms);
     if (ms < 0) ms = 0;
     input_queue_event(w, code, pressed, (int)(ms / 1000), (int)(ms % 1000) * 1000);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A raw X event: every time it carries keeps the clocks' offset fresh; a key or button
+// event's time stamps the SDL events made from it, which follow it in the queue.
+void take_raw_event(sdl_window* n, const SDL_SysWMmsg* m, uint64_t now_ms) {
+    n->raw_type = 0;
+    if (m->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& e = m->msg.x11.event;
+    uint32_t time;
+    bool input = false;
+    switch (e.type) {
+    case KeyPress:
+    case KeyRelease: time = (uint32_t)e.xkey.time, input = true; break;
+    case ButtonPress:
+    case ButtonRelease: time = (uint32_t)e.xbutton.time, input = true; break;
+    case MotionNotify: time = (uint32_t)e.xmotion.time; break;
+    case EnterNotify:
+    case LeaveNotify: time = (uint32_t)e.xcrossing.time; break;
+    case PropertyNotify: time = (uint32_t)e.xproperty.time; break;
+    default: return;
+    }
+    event_clock_observe(&n->server_clock, time, now_ms);
+    n->raw_type = input ? (uint32_t)e.type : 0;
+    n->raw_time = time;
+}
+
+// A fresh reading of the server's clock: a change of a property of the window comes back at
+// once as an event stamped with the server's time. Asked at the first pump and once a second,
+// so that the offset never rests on readings that happened to be read late.
+void sync_server_clock(sdl_window* n, uint64_t now_ms) {
+    if (n->synced_ms && now_ms - n->synced_ms < clock_sync_ms) return;
+    n->synced_ms = now_ms ? now_ms : 1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(n->window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* d = info.info.x11.display;
+    if (!n->clock_atom) n->clock_atom = XInternAtom(d, "_TARVIK_EVENT_CLOCK", False);
+    XChangeProperty(d, info.info.x11.window, n->clock_atom, XA_INTEGER, 32, PropModeAppend, nullptr,
+                    0);
+    XSync(d, False); // the event now waits in the queue that the pump reads next
+}
+
+// Whether an SDL event was made from the pending raw event: a key press gives a key-down and
+// its text, a release a key-up, a button a button event. A key-up or button uses it up.
+bool from_raw_event(sdl_window* n, uint32_t sdl_type) {
+    uint32_t wanted = sdl_type == SDL_KEYDOWN || sdl_type == SDL_TEXTINPUT ? KeyPress
+                      : sdl_type == SDL_KEYUP                              ? KeyRelease
+                      : sdl_type == SDL_MOUSEBUTTONDOWN                    ? ButtonPress
+                      : sdl_type == SDL_MOUSEBUTTONUP                      ? ButtonRelease
+                                                                           : 0;
+    bool match = wanted && n->raw_type == wanted;
+    if (match && sdl_type != SDL_KEYDOWN) n->raw_type = 0;
+    return match;
+}
+#else
+void take_raw_event(sdl_window* n, const SDL_SysWMmsg*, uint64_t) {
+    n->raw_type = 0;
+}
+bool from_raw_event(sdl_window*, uint32_t) {
+    return false;
+}
+void sync_server_clock(sdl_window*, uint64_t) {}
+#endif
 
 // The characters the game reads from key presses, which SDL's text events leave out.
 int control_character(SDL_Scancode key) {
@@ -199,9 +290,20 @@ void translate_button(game_window* w, const SDL_MouseButtonEvent& b, const stamp
 }
 
 void pump(game_window* w) {
-    stamp_base base = {(int64_t)time_now_ms() - (int64_t)SDL_GetTicks()};
+    // The clock is read after the window system has been read, so that no event it delivered
+    // seems to come from the future; events arriving later wait for the next pump.
+    sdl_window* n = native(w);
+    if (n) sync_server_clock(n, time_now_ms());
+    SDL_PumpEvents();
+    uint64_t now = time_now_ms();
+    stamp_base base = {(int64_t)now - (int64_t)SDL_GetTicks(), n, now, false};
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_SYSWMEVENT) {
+            if (n) take_raw_event(n, e.syswm.msg, now);
+            continue;
+        }
+        base.raw = n && from_raw_event(n, e.type);
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: translate_key(w, e.key, base); break;
@@ -223,6 +325,10 @@ void pump(game_window* w) {
         default: break;
         }
     }
+}
+
+void wait_events(game_window*, int ms) {
+    SDL_WaitEventTimeout(nullptr, ms);
 }
 
 bool drawable(game_window* w, int* width, int* height) {
@@ -277,9 +383,9 @@ void* gl_proc_address(const char* name) {
 }
 
 const window_system_ops sdl_window_system = {
-    list_modes,   create_window, create_gl,      destroy_gl,   destroy_window,  pump,
-    drawable,     swap,          set_fullscreen, set_windowed, cursor_position, gl_proc_address,
-    sdl_key_name,
+    list_modes,   create_window,   create_gl,       destroy_gl,   destroy_window,
+    pump,         wait_events,     drawable,        swap,         set_fullscreen,
+    set_windowed, cursor_position, gl_proc_address, sdl_key_name,
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // their exit statuses, "--" and the file arguments.
 #include "app/command_line.h"
 #include "core/run_settings.h"
+#include "support/saved_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,23 @@ TEST_F(command_line, unreadable_checked_values_stop_with_bad_arg) {
     EXPECT_EQ(e.chase_center[1], 2.52f) << "a failed chase centre keeps the old one";
 }
 
+// Not-a-number and infinity slip past every clamp; they are refused like words.
+TEST_F(command_line, numbers_that_are_not_finite_stop_with_bad_arg) {
+    for (const char* value : {"nan", "inf", "-inf", "1e99"}) {
+        for (const char* option : {"--erode", "--detail", "--max-detail-distance", "--lod-scale",
+                                   "--lod-bias", "--lock-fps", "--fake-lag"}) {
+            parse_result r = parse({option, value});
+            EXPECT_EQ(r.status, 1) << option << " " << value;
+            EXPECT_EQ(r.errors, std::string("Bad arg for ") + option + "\n") << value;
+        }
+        parse_result r = parse({"--chase-center", std::string("1,") + value + ",3"});
+        EXPECT_EQ(r.status, 1) << value;
+        EXPECT_EQ(e.chase_center[1], 2.52f) << value;
+    }
+    EXPECT_EQ(rs.erode, 0);
+    EXPECT_EQ(rs.lod_scale, 1);
+}
+
 TEST_F(command_line, a_failure_ends_the_reading) {
     parse_result r = parse({"--erode", "x", "--fugly"});
     EXPECT_EQ(r.status, 1);
@@ -216,9 +234,11 @@ TEST_F(command_line, unknown_options_and_files) {
 }
 
 TEST_F(command_line, open_home_stops_at_once_with_status_0) {
+    saved_environment path{"PATH"};
+    setenv("PATH", "/nonexistent", 1); // no desktop here: the player is told
     parse_result r = parse({"--open-home", "--nope"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.errors, "");
+    EXPECT_NE(r.errors.find("Can't open the folder "), std::string::npos) << r.errors;
 }
 
 TEST(match_option, needs_the_whole_name_or_an_equals_sign) {

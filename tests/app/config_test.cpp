@@ -125,6 +125,18 @@ TEST_F(config, values_are_clamped_or_refused) {
          [] { return strlen(settings.server_name) == 127; }},
         {"track=dunes", [] { return std::string(settings.track) == "dunes"; }},
         {"laps=7\r", [] { return settings.laps.value == 7; }},
+        {"fov=nan", [] { return settings.fov.value == 110; }},
+        {"volume=-inf", [] { return settings.volume.value == 10; }},
+        {"ground_detail=infinity", [] { return settings.ground_detail.value == 70; }},
+        {"throttle_key=(nan,0.9)Pad axis 1",
+         [] { return !settings.bindings[bind_throttle].axis_name; }},
+        // Only the sixteen two-digit keys are history entries.
+        {"server_name_hist15=last", [] { return !strcmp(settings.server_history[15], "last"); }},
+        {"server_name_hist5=a", [] { return settings.server_history[5][0] == 0; }},
+        {"server_name_hist007=a", [] { return settings.server_history[7][0] == 0; }},
+        {"server_name_hist 9=a", [] { return settings.server_history[9][0] == 0; }},
+        {"server_name_hist+2=a", [] { return settings.server_history[2][0] == 0; }},
+        {"server_name_hist16=a", [] { return true; }},
     };
     for (const auto& c : cases) {
         start_values();

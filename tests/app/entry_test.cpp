@@ -47,6 +47,10 @@ TEST_F(entry, missing_game_data_is_reported_and_ends_cleanly) {
     std::string errors;
     EXPECT_EQ(run({}, {"QD_HOME=" + empty}, &errors), 0);
     EXPECT_EQ(errors, "Problem starting Tarvik: Can't find game data\n");
+    std::string log = read_file(user + "/Tarvik/lastlog.txt");
+    for (std::string folder : {user + "/Tarvik/", empty + "/"})
+        EXPECT_NE(log.find("Looking for game data: no " + folder + "zzzz.saf\n"), std::string::npos)
+            << log;
     std::filesystem::remove_all(empty);
 }
 
@@ -68,10 +72,61 @@ TEST_F(entry, the_default_data_passes_the_check_and_lists_its_track) {
     EXPECT_NE(log.find("] rabbithill -> Rabbit Hill\n"), std::string::npos) << log;
 }
 
+TEST_F(entry, help_and_version_answer_and_end_with_status_0) {
+    for (const char* option : {"--help", "-h"}) {
+        std::string out = make_temp_folder() + "/out";
+        std::string errors;
+        EXPECT_EQ(run_program("/bin/sh",
+                              {"-c", std::string(TARVIK_BINARY) + " " + option + " >" + out},
+                              {"XDG_DATA_HOME=" + user}, &errors),
+                  0)
+            << option << errors;
+        std::string text = read_file(out);
+        for (const char* part : {"Usage: tarvik", "--track FOLDER", "--lock-fps", "QD_HOME",
+                                 "VEXO_OPTIONS", "~/.local/share/Tarvik/"})
+            EXPECT_NE(text.find(part), std::string::npos) << option << ": " << part;
+        std::filesystem::remove_all(std::filesystem::path(out).parent_path());
+    }
+    std::string out = make_temp_folder() + "/out", errors;
+    EXPECT_EQ(run_program("/bin/sh", {"-c", std::string(TARVIK_BINARY) + " --version >" + out},
+                          {"XDG_DATA_HOME=" + user}, &errors),
+              0);
+    EXPECT_EQ(read_file(out), "Tarvik 2013-08-15-1195 snapshot\n");
+    std::filesystem::remove_all(std::filesystem::path(out).parent_path());
+    EXPECT_EQ(run({"--helpme"}, {}, &errors), 1);
+    EXPECT_EQ(errors, "bad option '--helpme'\n");
+}
+
+TEST_F(entry, a_missing_track_is_named_with_the_one_used_instead) {
+    std::string errors;
+    run({"--track", "nosuchtrack"}, {}, &errors);
+    const std::string said =
+        "Track \"nosuchtrack\" not found; riding \"Rabbit Hill\" (rabbithill) instead\n";
+    EXPECT_NE(errors.find(said), std::string::npos) << errors;
+    EXPECT_NE(read_file(user + "/Tarvik/lastlog.txt").find(said), std::string::npos);
+}
+
 TEST_F(entry, open_home_makes_the_home_and_stops) {
     std::string errors;
     EXPECT_EQ(run({"--open-home"}, {"PATH=/nonexistent"}, &errors), 0);
     EXPECT_TRUE(std::filesystem::is_directory(user + "/Tarvik"));
+    EXPECT_EQ(errors, "Can't open the folder " + user + "/Tarvik/ (is xdg-open installed?)\n");
+}
+
+// The folder opener is waited for: what it does is done when the game has ended.
+TEST_F(entry, open_home_waits_for_the_folder_opener) {
+    std::string bin = make_temp_folder();
+    std::string script = bin + "/xdg-open";
+    FILE* f = fopen(script.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "#!/bin/sh\nsleep 0.3\necho \"$1\" > '%s/opened'\n", bin.c_str());
+    fclose(f);
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::string errors;
+    EXPECT_EQ(run({"--open-home"}, {"PATH=" + bin + ":/usr/bin:/bin"}, &errors), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(read_file(bin + "/opened"), user + "/Tarvik\n");
+    std::filesystem::remove_all(bin);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct preset_case {
@@ -53,6 +55,14 @@ TEST(render_settings, extremes_of_model_detail) {
     EXPECT_FLOAT_EQ(run_settings.lod_scale, 0);
     EXPECT_EQ(run_settings.ground_texture_reduce, 10);
     EXPECT_EQ(run_settings.ground_texture_size, 1024);
+}
+
+TEST(render_settings, no_ground_detail_still_gives_a_finite_terrain_detail) {
+    settings_reset();
+    settings.ground_detail.value = 0;
+    derive_render_settings();
+    EXPECT_TRUE(std::isfinite(run_settings.terrain_detail));
+    EXPECT_GT(run_settings.terrain_detail, 0);
 }
 
 int built = 0;

@@ -110,5 +110,17 @@ int main(int argc, char** argv) {
     rw_model old = lit;
     old.version = 0;
     put("rw_model/old", rw_encode(old));
+    // Ground files: the first byte picks the reader.
+    std::string heights = "6 2.5 -1 10\n:";
+    for (int i = 0; i < 129 * 129; ++i) heights += std::string(1, (char)(i * 7)) + (char)(i >> 6);
+    put("terrain_files/heights", std::string("\x00", 1) + heights);
+    put("terrain_files/picture", std::string("\x00", 1) + "7 1 0 5\n");
+    put("terrain_files/tileinfo",
+        "\x01texture @dirt.png\r\nfriction 1.2 5\nfriction 0.8 20\nroll_resist 5 15 1\n"
+        "roost splash=0 count=5 \"texture=@my roost.png\" r=120 fade_a=-256\nerode_depth 0.5\n"
+        "addtile\ntexture @dirt-grass-0110.png\naddtile\nmystery 1\n");
+    put("terrain_files/texturelist", "\x02grass.png\n0.7 3 9 mud.png\r\n\n1 2\n");
+    put("terrain_files/decals",
+        "\x03" + std::string(4096, '\x00') + "[ 1 2 ] 0.5 8 2 mud.png\n[3 4] 0 1 1 logo.png\n");
     return ok ? 0 : 1;
 }

@@ -390,6 +390,18 @@ TEST_F(FileSystem, EachFolderTriesThePlainNameBeforeItsEncodedForms) {
     EXPECT_EQ(content("@c.txt"), "home");
 }
 
+TEST_F(FileSystem, AFolderNamedLikeAFileHidesNothing) {
+    fs::create_directories(home + "member.txt");
+    fs::create_directories(home + "loose.txt");
+    fs::create_directories(home + "plain");
+    put(data + "loose.txt", "data");
+    put(data + "pack.saf", archive_encode({{"member.txt", "member"}}));
+    EXPECT_EQ(content("@member.txt"), "member");
+    EXPECT_EQ(content("@loose.txt"), "data");
+    EXPECT_EQ(stream_open("@plain", "rb"), nullptr);
+    EXPECT_EQ(stream_open((home + "plain").c_str(), "rb"), nullptr);
+}
+
 // --- Writing by game name -----------------------------------------------------------------
 
 TEST_F(FileSystem, WritingByGameNameGoesToTheUserHomeOnly) {

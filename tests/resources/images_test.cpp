@@ -140,7 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {9, 8, 7}},
         pnm_case{"binary_after_one_separator", "P5 2 1 255\n\n7"s, 2, 1, 1, {'\n', '7'}},
-        pnm_case{"samples_above_the_maximum_saturate", "P2 2 1 15 16 -1\n", 2, 1, 1, {255, 0}}),
+        pnm_case{"samples_above_the_maximum_saturate", "P2 2 1 15 16 -1\n", 2, 1, 1, {255, 0}},
+        // Above 255 a binary sample is two bytes, most significant first.
+        pnm_case{
+            "binary_pgm_16_bit", "P5 3 1 65535\n\x00\x00\x80\x00\xff\xff"s, 3, 1, 1, {0, 127, 255}},
+        pnm_case{"binary_ppm_max_1023",
+                 "P6 1 1 1023\n\x03\xff\x02\x00\x00\x04"s,
+                 1,
+                 1,
+                 3,
+                 {255, 127, 0}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_P(PnmDecoding, GivesTheStoredPixels) {
@@ -185,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"text_more_than_the_file_holds", "a", "P2 1000 1000 255\n1 2 3\n",
                      "Can't get PGM dimensions"},
         refusal_case{"no_separator", "a", "P6 1 1 255", "Can't parse PPM header"},
+        refusal_case{"16_bit_samples_cut_short", "a", "P5 2 1 1000\n\1\2\3",
+                     "Can't get PGM dimensions"},
         refusal_case{"text_sample_missing", "a", "P3 1 1 255\n1 2", "Can't read PPM data"},
         refusal_case{"gzip_beyond_the_limit", "a.gz", "P6 16385 1 255\n\1\2\3",
                      "Can't get PPM dimensions"},

@@ -7,13 +7,17 @@
 #include "core/run_settings.h"
 #include "platform/devices.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/window.h"
+#include "support/child_process.h"
 #include "ui/ui.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -70,6 +74,23 @@ TEST_F(controllers, the_roll_call_names_twins_apart_and_lists_their_axes) {
     EXPECT_EQ(names.size(), 2u * stick_axes);
     EXPECT_EQ(names[0], "VirtualController axis 0");
     EXPECT_EQ(names[stick_axes], "VirtualController#2 axis 0");
+}
+
+// The roll call reads its listing option, and a bad value is logged like any other option's.
+TEST_F(controllers, the_roll_call_reads_its_listing_option) {
+    std::string folder = make_temp_folder(), log = folder + "/log.txt";
+    int status = run_in_child([&] {
+        setenv("VEXO_OPTIONS", "[dinputsticksonly:maybe]", 1);
+        options_reload();
+        log_printf("VEXO_LOGFILE=%s", log.c_str());
+        controllers_roll_call(&w);
+        log_printf(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    std::string text = read_file(log);
+    EXPECT_NE(text.find("unrecognized setting for dinputsticksonly\n"), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(controllers, buttons_become_events_with_the_device_codes) {

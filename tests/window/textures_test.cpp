@@ -2,6 +2,7 @@
 // count their memory per generation, follow links, resample odd sizes, drop levels for the
 // detail setting, and are collected by generation; fonts are cut by their marker colour; a
 // screenshot writes exactly the frame on screen.
+#include "platform/messages.h"
 #include "platform/window.h"
 #include "render/gl_caps.h"
 #include "render/render.h"
@@ -108,6 +109,58 @@ TEST_F(textures, animations_need_matching_images_and_survive_a_zero_duration) {
     anim_start(id, 0);
     anim_update(5); // a duration of 0 must not divide by zero
     EXPECT_EQ(texture_load("@bad.seq"), 0u);
+}
+
+// Level 0 of a texture as GL holds it.
+std::vector<uint8_t> texture_pixels(unsigned id, int width, int height) {
+    auto get_image =
+        (void (*)(GLenum, GLint, GLenum, GLenum, void*))window_gl_proc_address("glGetTexImage");
+    std::vector<uint8_t> rgba((size_t)width * height * 4);
+    gl.BindTexture(GL_TEXTURE_2D, id);
+    get_image(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// At the default detail a large animation is uploaded one level down and an odd one
+// resampled; every later frame must take the same road and cover the whole texture.
+TEST_F(textures, animation_frames_replace_the_whole_texture_at_any_detail) {
+    const struct { int side, uploaded; } cases[] = {{256, 128}, {48, 64}, {64, 64}};
+    texture_options.reduce = 1;
+    for (const auto& c : cases) {
+        std::vector<uint8_t> red((size_t)c.side * c.side * 4), blue(red.size());
+        for (size_t i = 0; i < red.size(); i += 4) {
+            red[i] = 255, red[i + 3] = 255;
+            blue[i + 2] = 255, blue[i + 3] = 255;
+        }
+        std::string name = "anim" + std::to_string(c.side) + ".seq";
+        put(name, "ANIM1 2 2 100 0\n0 1\nR7" +
+                      predictive_encode(c.side, c.side, 4, red.data()).substr(2) + "\nR7" +
+                      predictive_encode(c.side, c.side, 4, blue.data()).substr(2));
+        unsigned id = texture_load(("@" + name).c_str());
+        ASSERT_NE(id, 0u) << c.side;
+        ASSERT_EQ(uploaded_width(id), c.uploaded) << c.side;
+        gl.GetError();
+        anim_start(id, 0);
+        anim_update(150);
+        EXPECT_EQ(gl.GetError(), (GLenum)GL_NO_ERROR) << c.side;
+        std::vector<uint8_t> got = texture_pixels(id, c.uploaded, c.uploaded);
+        size_t blue_pixels = 0;
+        for (size_t i = 0; i < got.size(); i += 4) blue_pixels += got[i] == 0 && got[i + 2] == 255;
+        EXPECT_EQ(blue_pixels, (size_t)c.uploaded * c.uploaded) << c.side;
+    }
+}
+
+TEST_F(textures, refused_pictures_keep_their_reason) {
+    std::vector<uint8_t> pixels(8 * 8 * 4, 90);
+    std::string r7 = predictive_encode(8, 8, 4, pixels.data()).substr(2);
+    put("bad.ppm", "P6 0 0 255\n");
+    put("cut.seq", "ANIM1 1 1 100 1\n0\nR7" + r7.substr(0, r7.size() / 2));
+    EXPECT_EQ(texture_load("@bad.ppm"), 0u);
+    EXPECT_STREQ(image_last_error(), "Can't get PPM dimensions");
+    EXPECT_EQ(texture_load("@cut.seq"), 0u);
+    EXPECT_STREQ(
+        message_ring.lines[(message_ring.next + message_ring_size - 1) % message_ring_size],
+        "EOF while reading .seq");
 }
 
 TEST_F(textures, collection_frees_older_generations_only) {

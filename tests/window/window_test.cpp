@@ -13,6 +13,7 @@
 
 #include "x_display.h"
 #include <X11/Xlib.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <signal.h>
@@ -141,6 +142,64 @@ TEST_F(window_test, typed_keys_arrive_as_codes_and_characters_in_time_order) {
     EXPECT_STREQ(input_code_name(w, 0x1045), "Pause");
     EXPECT_STREQ(input_code_name(w, 0x1145), "Num Lock");
     EXPECT_STREQ(input_code_name(w, 0x111C), "Keypad Enter");
+}
+
+// The game reads events once a frame; a key carries the time it was typed, not the time the
+// game got round to reading it.
+TEST_F(window_test, keys_typed_while_the_game_is_busy_keep_their_times) {
+    open(320, 240);
+    unsigned long id = find_window("Tarvik");
+    ASSERT_NE(id, 0u);
+    int64_t before = (int64_t)time_now_ms();
+    std::string window = std::to_string(id);
+    std::string command = "xdotool windowfocus --sync " + window + " mousemove --window " + window +
+                          " 20 20 key --delay 300 a b sleep 0.3 click 1";
+    ASSERT_EQ(system(command.c_str()), 0); // nothing reads events meanwhile
+    std::vector<event> got = drain(w);
+    int64_t a = -1, b = -1, click = -1;
+    for (const event& e : got) {
+        if (e.code == 0x101E && e.pressed) a = e.ms;
+        if (e.code == 0x1030 && e.pressed) b = e.ms;
+        if (e.code == input_mouse_left && e.pressed) click = e.ms;
+    }
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_GE(click, 0);
+    EXPECT_GE(a, before - 5) << "stamped before it was typed";
+    EXPECT_GE(b - a, 250) << "typed 300 ms apart";
+    EXPECT_LT(b - a, 1000);
+    EXPECT_GE(click - b, 250) << "clicked 300 ms after";
+    EXPECT_LT(click - b, 1000);
+}
+
+// A tap shorter than a frame: the press and the release fall in different ticks of that
+// frame, as the main loop hands each event to the tick of its real-time slot.
+TEST_F(window_test, a_tap_shorter_than_a_frame_falls_in_two_ticks) {
+    open(320, 240);
+    unsigned long id = find_window("Tarvik");
+    ASSERT_NE(id, 0u);
+    ASSERT_EQ(system(("xdotool windowfocus --sync " + std::to_string(id)).c_str()), 0);
+    drain(w, 100);
+    double frame_start = time_now_seconds();
+    ASSERT_EQ(system("xdotool keydown x sleep 0.05 keyup x"), 0);
+    double now = time_now_seconds();
+    const double tick = 1.0 / 128;
+    int ticks = (int)std::ceil((now - frame_start) / tick);
+    int press_tick = -1, release_tick = -1;
+    for (int k = 1; k <= ticks; ++k) {
+        double t = now - (ticks - k) * tick;
+        int s = (int)std::floor(t), us = (int)((t - s) * 1000000);
+        uint32_t code;
+        int pressed;
+        int seconds, microseconds;
+        while (k < ticks ? input_next_event_due(w, &code, &pressed, s, us)
+                         : input_next_event(w, &code, &pressed, &seconds, &microseconds)) {
+            if (code == 0x102D) (pressed ? press_tick : release_tick) = k;
+        }
+    }
+    ASSERT_GE(press_tick, 1);
+    ASSERT_GE(release_tick, 1);
+    EXPECT_GT(release_tick, press_tick) << "of " << ticks << " ticks";
 }
 
 TEST_F(window_test, the_close_button_asks_and_leaves_the_window_open) {

@@ -7,6 +7,8 @@
 #include "bike/bike_info.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -281,24 +283,58 @@ bike_set_params generic_bike_set() {
             {0.1f, 0.1f, 0.11f, 1}};
 }
 
+namespace {
+
+// Many sets share a part's shape: each distinct model file is built and compressed once.
+archive_member shared_member(const std::string& name, const std::string& key,
+                             const std::function<rw_model()>& make) {
+    static std::map<std::string, std::string> made;
+    auto at = made.find(key);
+    if (at == made.end()) at = made.emplace(key, model_member("", make()).data).first;
+    return {name + ".gz", at->second};
+}
+
+} // namespace
+
 std::vector<archive_member> make_bike_set(const bike_set_params& p) {
+    std::vector<archive_member> set = make_bike_models(p);
+    if (p.paint_word.empty()) set.push_back({p.file_base + ".png", bike_picture(p)});
+    return set;
+}
+
+std::vector<archive_member> make_bike_models(const bike_set_params& p) {
     const bike_info& info = bike_info_shared();
     const std::string& b = p.file_base;
-    return {model_member(b + "_frame.rw", frame(p, info, {14, true})),
-            model_member(b + "_frame_lod5.rw", frame(p, info, {8, true})),
-            model_member(b + "_frame_lod7.rw", frame(p, info, {4, false})),
-            model_member(b + "_fork_upper.rw", fork_upper(info, 12)),
-            model_member(b + "_fork_lower.rw", fork_lower(info, 12)),
-            model_member(b + "_swingarm.rw", swingarm(info, 10)),
-            model_member(b + "_side_plates.rw", side_plates(info)),
-            model_member(b + "_front_plate.rw", front_plate(info)),
-            {b + ".png", bike_picture(p)}};
+    const std::string& w = p.paint_word;
+    std::string engine =
+        std::to_string(p.two_stroke) + std::to_string(p.pipes) + "/" + std::to_string(p.size);
+    auto frame_at = [&](const char* lod, detail d) {
+        return shared_member(b + "_frame" + w + lod + ".rw", "frame" + engine + lod,
+                             [&] { return frame(p, info, d); });
+    };
+    return {
+        frame_at("", {14, true}),
+        frame_at("_lod5", {8, true}),
+        frame_at("_lod7", {4, false}),
+        shared_member(b + "_fork_upper" + w + ".rw", "fork_upper",
+                      [&] { return fork_upper(info, 12); }),
+        shared_member(b + "_fork_lower" + w + ".rw", "fork_lower",
+                      [&] { return fork_lower(info, 12); }),
+        shared_member(b + "_swingarm" + w + ".rw", "swingarm", [&] { return swingarm(info, 10); }),
+        shared_member(b + "_side_plates" + w + ".rw", "side_plates",
+                      [&] { return side_plates(info); }),
+        shared_member(b + "_front_plate" + w + ".rw", "front_plate",
+                      [&] { return front_plate(info); })};
+}
+
+std::string make_bike_picture(const bike_set_params& p) {
+    return bike_picture(p);
 }
 
 std::vector<archive_member> make_models() {
     std::vector<archive_member> all;
     for (auto part : {make_wheel_models(), make_rider_models(), make_startgate(),
-                      make_bike_set(generic_bike_set())})
+                      make_bike_set(generic_bike_set()), make_catalogue_bikes()})
         for (archive_member& m : part) all.push_back(std::move(m));
     return all;
 }

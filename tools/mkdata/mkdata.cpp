@@ -4,6 +4,7 @@
 #include "tools/mkdata/mkdata.h"
 
 #include "resources/stream.h"
+#include "tools/mkdata/rabbithill.h"
 
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,21 @@ int write_pictures(const std::string& folder) {
     ok = put(folder + "/title.png", make_title_picture()) && ok;
     ok = put(folder + "/numbers.png", make_numbers_picture()) && ok;
     ok = put(folder + "/numbers-condensed.png", make_condensed_numbers_picture()) && ok;
+    rabbithill_ground ground = make_rabbithill_ground();
+    printf("rabbithill: lap %.0f ft, heights %.0f to %.0f ft, finish line %.0f ft along the lap\n",
+           rabbithill_lap_length(), ground.min_height, ground.max_height,
+           rabbithill_finish_distance());
+    ok = put(folder + "/rabbithill.png",
+             make_rabbithill_map_picture(ground, 0, 0, rabbithill_world_size)) &&
+         ok;
+    // The start, turn one and the tabletop up close.
+    ok =
+        put(folder + "/rabbithill_start.png", make_rabbithill_map_picture(ground, 560, 800, 400)) &&
+        ok;
+    ok = put(folder + "/rabbithill_close.png",
+             make_rabbithill_map_picture(ground, 700, 1000, 120)) &&
+         ok;
+    ok = put(folder + "/rabbithill_profile.png", make_rabbithill_profile_picture(ground)) && ok;
     return ok ? 0 : 1;
 }
 

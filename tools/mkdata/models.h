@@ -18,11 +18,21 @@ struct bike_set_params {
     int pipes;             // silencers: 1 on the right, 2 on both sides
     float size;            // engine and plastics, 1 for a full-size bike
     colour plastic, accent, frame, seat;
+    // A paint scheme's own models: "-red" makes "@base_frame-red.rw" ..., with no texture.
+    std::string paint_word = "";
 };
 // The generic set the shared shape files are named after.
 bike_set_params generic_bike_set();
 // The set's models (with a level-of-detail chain for the frame) and its texture.
 std::vector<archive_member> make_bike_set(const bike_set_params& p);
+// The set's models alone (a paint scheme's models when it has a paint word).
+std::vector<archive_member> make_bike_models(const bike_set_params& p);
+// The set's texture alone.
+std::string make_bike_picture(const bike_set_params& p);
+// The sets of every file base of the catalogue, each base varied by its class and coloured
+// by its maker, with the texture-base exceptions and the alternative paints the bike
+// graphics choices offer (one of them with its own painted models).
+std::vector<archive_member> make_catalogue_bikes();
 
 std::vector<archive_member> make_wheel_models(); // both wheels and "wheels.png"
 std::vector<archive_member> make_rider_models(); // body, riding-view body, helmet, plate

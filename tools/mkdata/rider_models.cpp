@@ -112,10 +112,11 @@ rw_model helmet() {
     return model;
 }
 
-std::string rider_body_picture() {
+constexpr colour gear_red = {0.8f, 0.1f, 0.08f, 1}, gear_blue = {0.08f, 0.25f, 0.8f, 1};
+
+std::string rider_body_picture(colour red) {
     canvas c = make_canvas(256, 256, {0, 0, 0, 1});
-    colour red = {0.8f, 0.1f, 0.08f, 1}, white = {0.95f, 0.95f, 0.95f, 1},
-           dark = {0.12f, 0.12f, 0.14f, 1};
+    colour white = {0.95f, 0.95f, 0.95f, 1}, dark = {0.12f, 0.12f, 0.14f, 1};
     paint_region(c, jersey, red, 0.05f, 21);
     paint_stripes(c, jersey, white, 64, 6, 0.8f);
     paint_stripes(c, jersey, dark, 64, 3, -0.8f);
@@ -132,10 +133,9 @@ std::string rider_body_picture() {
     return canvas_png(c, 3);
 }
 
-std::string rider_head_picture() {
+std::string rider_head_picture(colour red) {
     canvas c = make_canvas(256, 256, {0, 0, 0, 1});
-    colour white = {0.95f, 0.95f, 0.95f, 1}, red = {0.8f, 0.1f, 0.08f, 1},
-           dark = {0.1f, 0.1f, 0.1f, 1};
+    colour white = {0.95f, 0.95f, 0.95f, 1}, dark = {0.1f, 0.1f, 0.1f, 1};
     paint_region(c, shell, white, 0.03f, 31);
     paint_stripes(c, shell, red, 32, 10);
     paint_stripes(c, shell, dark, 32, 2, 0.5f);
@@ -156,6 +156,9 @@ std::vector<archive_member> make_rider_models() {
             model_member("rider_body_fp.rw", rider_body(true)),
             model_member("rider_head.rw", helmet()),
             model_member("rider_plate.rw", rider_plate()),
-            {"rider_body.png", rider_body_picture()},
-            {"rider_head.png", rider_head_picture()}};
+            {"rider_body.png", rider_body_picture(gear_red)},
+            {"rider_head.png", rider_head_picture(gear_red)},
+            // The alternatives the riding gear and helmet choices offer.
+            {"rider_body-blue.png", rider_body_picture(gear_blue)},
+            {"rider_head-blue.png", rider_head_picture(gear_blue)}};
 }

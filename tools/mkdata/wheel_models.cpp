@@ -76,11 +76,11 @@ rw_model wheel(const wheel_info& w, bool front) {
     return m;
 }
 
-std::string wheels_picture() {
+std::string wheels_picture(colour rim) {
     canvas c = make_canvas(256, 256, {0, 0, 0, 1});
     paint_region(c, tread, {0.12f, 0.11f, 0.1f, 1}, 0.25f, 7);
     paint_stripes(c, tread, {0.2f, 0.19f, 0.17f, 1}, 8, 3); // knob edges catch the light
-    paint_region(c, rim_paint, {0.78f, 0.78f, 0.8f, 1}, 0.06f, 8);
+    paint_region(c, rim_paint, rim, 0.06f, 8);
     paint_region(c, hub_paint, {0.55f, 0.56f, 0.6f, 1}, 0.08f, 9);
     paint_region(c, spoke_paint, {0.82f, 0.82f, 0.84f, 1}, 0.03f, 10);
     paint_region(c, disc_paint, {0.62f, 0.6f, 0.58f, 1}, 0.15f, 11);
@@ -94,5 +94,7 @@ std::vector<archive_member> make_wheel_models() {
     const bike_info& info = bike_info_shared();
     return {model_member("front_wheel.rw", wheel(info.front_wheel, true)),
             model_member("rear_wheel.rw", wheel(info.rear_wheel, false)),
-            {"wheels.png", wheels_picture()}};
+            {"wheels.png", wheels_picture({0.78f, 0.78f, 0.8f, 1})},
+            // The alternative the wheel choice offers: gold rims.
+            {"wheels-gold.png", wheels_picture({0.85f, 0.66f, 0.2f, 1})}};
 }
