@@ -47,7 +47,10 @@ enum bike_assist_bit : unsigned {
 };
 constexpr unsigned arcade_physics = 1u << 0; // arcade_flags bit
 
-// One tyre's contact with the ground, rewritten by every contact pass.
+struct roost_type;
+
+// One tyre's contact with the ground, rewritten by every contact pass; the drivetrain's assists
+// and shifter and the roost read it.
 struct tyre_contact {
     dBodyID body;                      // the wheel body
     float axle[3];                     // in wheel-body coordinates, (1, 0, 0)
@@ -59,7 +62,15 @@ struct tyre_contact {
     dJointFeedback feedback;           // forces of the last contact joint
     int tile;                          // ground tile under point, -1 while in the air
     float ground_speed;                // the wheel's speed along the ground, ft/s
+    const roost_type* roost;           // that tile's four roost types; null: throws nothing
 };
+inline bool tyre_touches(const tyre_contact& t) {
+    return t.depth > 0;
+}
+inline float tyre_slip_squared(const tyre_contact& t) {
+    const float* v = t.slip_velocity;
+    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+}
 
 struct bike {
     bike_info info; // the model's record, copied at creation
@@ -193,9 +204,10 @@ void assists_apply_stability(double stability);
 inline dBodyID bike_frame_body(const bike* b) {
     return b->body[frame_body];
 }
-inline float bike_engine_rpm(const bike* b) {
-    return b->engine_speed * 9.549296585513721f;
-}
+// Engine speed in rpm, for display, sound and network.
+float bike_rpm(const bike* b);
+// Torque at the crank for the engine speed and throttle, less the wheelie cut.
+float engine_torque(const bike* b);
 float bike_speed(const bike* b); // ft/s of the frame body
 // Fastest frame first: negative when a is faster, positive when b is, 0 for equal speeds.
 int bike_speed_order(const bike* a, const bike* b);

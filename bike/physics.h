@@ -42,3 +42,9 @@ void steering_step(bike* b);
 void drivetrain_step(bike* b);
 void dab_support(bike* b);
 void rider_pose_update(bike* b);
+
+// The cheaper contact search for a remote rider's roost: fills the tyre's contact record
+// from the ground under its wheel body; 0 when it does not touch.
+int tyre_probe_roost(bike* b, int wheel_body, tyre_contact* out);
+// Roost from one tyre's contact: at most budget particles per roost type of its tile.
+void tyre_roost(bike* b, int wheel_body, const tyre_contact& contact, int budget);

@@ -164,6 +164,7 @@ int tyre_contact_step(const terrain* t, tyre_contact* tyre, double grip_scale) {
     if (!tyre_find_contact(t, tyre, &point, &normal, &depth)) {
         tyre->depth = 0;
         tyre->tile = -1;
+        tyre->roost = nullptr;
         tyre->ground_speed = 0;
         return 0;
     }
@@ -175,6 +176,9 @@ int tyre_contact_step(const terrain* t, tyre_contact* tyre, double grip_scale) {
     vec3_store(normal, tyre->normal);
     tyre->depth = (float)depth;
     tyre->tile = terrain_tile_at(t, point.x, point.z);
+    tyre->roost = tyre->tile >= 0 && tyre->tile < t->tiles.count()
+                      ? t->tiles.tiles[tyre->tile].roost
+                      : nullptr;
 
     double mu = tile_friction(t, tyre->tile, (float)dot(slip, slip)) * grip_scale;
     tyre_spring spring = tyre_contact_spring(depth, tyre->section_radius, tick_length);
@@ -227,6 +231,7 @@ void tyre_clear(tyre_contact* tyre) {
     tyre->depth = 0;
     tyre->feedback = dJointFeedback{};
     tyre->tile = -1;
+    tyre->roost = nullptr;
     tyre->ground_speed = 0;
 }
 
@@ -244,4 +249,24 @@ unsigned bike_contacts(bike* b) {
     if (tyre_contact_step(ground, &b->front_tyre, grip)) touching |= 1;
     if (tyre_contact_step(ground, &b->rear_tyre, grip)) touching |= 2;
     return touching;
+}
+
+// A remote rider's wheel for the roost: the cheaper probe, no joint. 1 when touching.
+int tyre_probe_roost(bike* b, int wheel_body, tyre_contact* out) {
+    *out = wheel_body == front_wheel_body ? b->front_tyre : b->rear_tyre;
+    tyre_clear(out);
+    const terrain* t = bike_terrain();
+    vec3 point, normal;
+    double depth;
+    if (!t || !bike_in_world(b) || !tyre_probe_contact(t, out, &point, &normal, &depth)) return 0;
+    dVector3 slip_v;
+    dBodyGetPointVel(out->body, point.x, point.y, point.z, slip_v);
+    vec3_store(vec3_from(slip_v), out->slip_velocity);
+    vec3_store(point, out->point);
+    vec3_store(normal, out->normal);
+    out->depth = (float)depth;
+    out->tile = terrain_tile_at(t, point.x, point.z);
+    out->roost =
+        out->tile >= 0 && out->tile < t->tiles.count() ? t->tiles.tiles[out->tile].roost : nullptr;
+    return 1;
 }

@@ -12,7 +12,8 @@ struct billboard_entry {
     float position[3]; // y above the ground
     float width, height;
     std::string texture;
-    uint8_t tint[4]; // red, green, blue, alpha; white with full alpha when untinted
+    uint8_t tint[4];         // red, green, blue, alpha; white with full alpha when untinted
+    unsigned texture_id = 0; // the loaded texture, 0 when none: a particle's is hidden
 };
 
 // Splits a tinted name "#rrggbb#name" into its colour and the name; any other name is
