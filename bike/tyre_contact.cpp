@@ -3,6 +3,7 @@
 // grows with the sinkage, with the ground tile's grip and rolling resistance.
 #include "bike/tyre.h"
 
+#include "bike/body_contacts.h"
 #include "bike/physics.h"
 #include "core/race_state.h"
 #include "track/terrain.h"
@@ -235,8 +236,8 @@ void tyre_clear(tyre_contact* tyre) {
     tyre->ground_speed = 0;
 }
 
-// The tyres' contacts of one bike before the step: bit 0 front, bit 1 rear. In arcade mode the
-// grip falls with the lean, to 0.625 at 45 degrees and beyond.
+// The tyres' contacts of one bike before the step: bit 0 front, bit 1 rear; then its body
+// shapes'. In arcade mode the grip falls with the lean, to 0.625 at 45 degrees and beyond.
 unsigned bike_contacts(bike* b) {
     if (!bike_in_world(b)) return 0;
     double grip = 1;
@@ -248,6 +249,7 @@ unsigned bike_contacts(bike* b) {
     unsigned touching = 0;
     if (tyre_contact_step(ground, &b->front_tyre, grip)) touching |= 1;
     if (tyre_contact_step(ground, &b->rear_tyre, grip)) touching |= 2;
+    bike_body_contacts(b);
     return touching;
 }
 

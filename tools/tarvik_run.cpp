@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "resources/images.h"
 #include "tools/mkdata/rabbithill_layout.h"
+#include "tools/run_script.h"
 #include "track/terrain.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ struct options {
     int bikes = 1;
     double seconds = 10;
     std::vector<std::string> plot_names;
+    ride_options ride;
 };
 
 const char* const control_names[] = {"throttle", "clutch",  "front_brake", "rear_brake", "steer",
@@ -75,6 +77,7 @@ int parse_options(int argc, char** argv, options* o) {
         bool has_value = k + 1 < argc;
         if (a == "--help" || a == "-h") {
             fputs(usage, stdout);
+            fputs(ride_usage, stdout);
             exit(0);
         } else if (a == "--track" && has_value) {
             o->track = argv[++k];
@@ -90,7 +93,8 @@ int parse_options(int argc, char** argv, options* o) {
             o->plot = argv[++k];
             while (k + 1 < argc && argv[k + 1][0] != '-') {
                 std::string name = argv[++k];
-                if (!known(plot_value_names, std::size(plot_value_names), name)) {
+                if (!known(plot_value_names, std::size(plot_value_names), name) &&
+                    !ride_value_known(name)) {
                     fprintf(stderr, "tarvik-run: no value \"%s\" to plot\n", name.c_str());
                     return 0;
                 }
@@ -98,6 +102,11 @@ int parse_options(int argc, char** argv, options* o) {
             }
             if (o->plot_names.empty()) {
                 fprintf(stderr, "tarvik-run: --plot needs a file and at least one value\n");
+                return 0;
+            }
+        } else if (int ride = ride_option(argc, argv, &k, &o->ride)) {
+            if (ride < 0) {
+                fprintf(stderr, "tarvik-run: bad value for \"%s\"\n", a.c_str());
                 return 0;
             }
         } else {
@@ -175,6 +184,7 @@ double frame_roll(const bike* b) {
 }
 
 double plot_value(const bike* b, const std::string& name) {
+    if (ride_value_known(name)) return ride_value(b, name);
     if (name == "fork") return dJointGetSliderPosition(b->joint[fork_slider]);
     if (name == "swingarm") return dJointGetHingeAngle(b->joint[swingarm_pivot]);
     if (name == "height") return dBodyGetPosition(b->body[frame_body])[1];
@@ -237,6 +247,11 @@ int write_plot(const std::string& path, const std::vector<std::string>& names,
 // Grid spots: rabbithill's own grid; elsewhere rows across the middle of the ground.
 start_spot grid_spot(const options& o, const terrain& t, int index) {
     if (o.track == "rabbithill") return rabbithill_start_spot(index);
+    if (ride_flat_track(o.track)) {
+        float x, z;
+        ride_flat_start(t, index, &x, &z);
+        return {x, z, 0, -1};
+    }
     int row = index / start_grid_columns, col = index % start_grid_columns;
     float middle = t.world_size * 0.5f;
     return {middle + (col - (start_grid_columns - 1) / 2.0f) * start_grid_column_spacing,
@@ -261,7 +276,8 @@ int main(int argc, char** argv) {
     if (!o.script.empty() && !read_script(o.script, o.bikes, &script)) return 2;
 
     terrain ground;
-    if (!terrain_load(&ground, ("@" + o.track).c_str(), 0)) {
+    if (!(ride_flat_track(o.track) ? ride_make_flat_ground(&ground)
+                                   : terrain_load(&ground, ("@" + o.track).c_str(), 0))) {
         fprintf(stderr, "tarvik-run: can't load the ground of track \"%s\"\n", o.track.c_str());
         for (int k = 0; k < message_ring_size; ++k) {
             const char* line = message_ring.lines[(message_ring.next + k) % message_ring_size];
@@ -286,6 +302,8 @@ int main(int argc, char** argv) {
         bike_stand(b, &ground, s.x, s.z, s.dir_x, s.dir_z, 0);
         bikes.push_back(b);
     }
+    ride_start(o.ride, bikes.data(), o.bikes);
+    ride_log ride;
 
     long ticks = std::lround(o.seconds / tick_length);
     std::vector<std::vector<double>> series(o.plot_names.size());
@@ -300,10 +318,13 @@ int main(int argc, char** argv) {
             for (int n = 0; n < o.bikes; ++n)
                 if (l.bike == 0 || l.bike == n + 1) apply(bikes[n], l);
         }
+        ride_tick_start(o.ride, bikes.data(), o.bikes, &ride);
         for (bike* b : bikes) bike_contacts(b);
+        ride_after_contacts(o.ride, bikes.data(), o.bikes);
         physics_world_step(tick_length);
         for (bike* b : bikes) bike_post_step(b, 0);
         ++race_state.tick_count;
+        ride_after_step(ground, bikes[0], (tick + 1) * tick_length, &ride);
         for (size_t s = 0; s < series.size(); ++s)
             series[s].push_back(plot_value(bikes[0], o.plot_names[s]));
         for (int n = 0; n < o.bikes; ++n)
@@ -319,9 +340,11 @@ int main(int argc, char** argv) {
     printf("ticks per second: %.0f (%.1f times real time)\n", elapsed > 0 ? tick / elapsed : 0.0,
            elapsed > 0 ? tick * tick_length / elapsed : 0.0);
     for (int n = 0; n < o.bikes; ++n) print_bike(n + 1, bikes[n]);
+    ride_print(ride);
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());
+    ride_end();
     for (bike* b : bikes) bike_destroy(b);
     bike_set_terrain(nullptr);
     physics_world_destroy();

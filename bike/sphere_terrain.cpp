@@ -1,0 +1,94 @@
+// bike/sphere_terrain.cpp — one collision sphere against the height field: the deepest of
+// its contacts with the triangles of the cells it spans, searched like a tyre's. No
+// allocation; runs for every sphere of a bike's body shapes each tick.
+#include "bike/body_contacts.h"
+
+#include "bike/tyre.h"
+#include "track/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A sphere spans a few cells a side; a wider range means a broken state or shape.
+constexpr int max_cells_a_side = 16;
+// Centres beyond this (ft) are no place on any track.
+constexpr double max_coordinate = 1 << 24;
+
+bool finite(vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+vec3 nearest_on_segment(vec3 x, vec3 a, vec3 b) {
+    vec3 e = b - a;
+    double len2 = dot(e, e);
+    double s = len2 > 0 ? clamp(dot(x - a, e) / len2, 0.0, 1.0) : 0;
+    return a + e * s;
+}
+
+} // namespace
+
+double sphere_triangle(vec3* point, vec3* normal, vec3 c, double r, const vec3 t[3]) {
+    vec3 n = cross(t[1] - t[0], t[2] - t[0]);
+    double n_length = length(n);
+    if (!(n_length > 0)) return 0; // a triangle of no area has no upper side
+    vec3 nh = n * (1 / n_length);
+    double above = dot(c - t[0], nh);
+    if (above >= r) return r - above;
+
+    bool over = true;
+    for (int i = 0; i < 3 && over; ++i)
+        over = dot(c - t[i], cross(t[(i + 1) % 3] - t[i], n)) <= 0;
+    if (over) {
+        // Straight down onto the face. A sphere sunk wholly below it is pushed out no harder
+        // than one just buried, as a buried tyre is.
+        *normal = nh;
+        *point = c - nh * r;
+        return std::min(r - above, 2 * r);
+    }
+    // Beside the face: the nearest point of its border.
+    vec3 best = nearest_on_segment(c, t[0], t[1]);
+    for (int i = 1; i < 3; ++i) {
+        vec3 q = nearest_on_segment(c, t[i], t[(i + 1) % 3]);
+        if (dot(c - q, c - q) < dot(c - best, c - best)) best = q;
+    }
+    vec3 d = c - best;
+    double distance = length(d);
+    if (distance >= r) return r - distance;
+    *normal = distance > 1e-12 ? d * (1 / distance) : nh;
+    *point = c - *normal * r;
+    return r - distance;
+}
+
+int sphere_terrain(const terrain* t, vec3 c, double r, vec3* point, vec3* normal, double* depth) {
+    if (!t || !(t->spacing > 0) || t->heights.empty()) return 0;
+    if (!finite(c) || !std::isfinite(r) || !(r > 0)) return 0;
+    if (std::fabs(c.x) > max_coordinate || std::fabs(c.z) > max_coordinate) return 0;
+    double s = t->spacing;
+    int i0 = (int)std::floor((c.x - r) / s), k0 = (int)std::floor((c.z - r) / s);
+    int i1 = std::min((int)std::ceil((c.x + r) / s), i0 + max_cells_a_side);
+    int k1 = std::min((int)std::ceil((c.z + r) / s), k0 + max_cells_a_side);
+    // Most spheres ride well above the ground: no triangle rises above its highest corner.
+    float highest = -INFINITY;
+    for (int k = k0; k <= k1; ++k)
+        for (int i = i0; i <= i1; ++i) highest = std::max(highest, terrain_sample(t, i, k));
+    if (c.y - r >= highest) return 0;
+
+    double best = 0;
+    for (int k = k0; k < k1; ++k)
+        for (int i = i0; i < i1; ++i) {
+            cell_triangle tris[2];
+            terrain_cell_triangles(i, k, tris);
+            for (const cell_triangle& tri : tris) {
+                vec3 corners[3], p, n;
+                terrain_triangle_points(t, tri, corners);
+                double d = sphere_triangle(&p, &n, c, r, corners);
+                if (d > best) best = d, *point = p, *normal = n;
+            }
+        }
+    if (!(best > 0)) return 0;
+    *normal = tyre_ground_normal(*normal);
+    *depth = best;
+    return 1;
+}
