@@ -38,8 +38,7 @@ double sphere_triangle(vec3* point, vec3* normal, vec3 c, double r, const vec3 t
     if (above >= r) return r - above;
 
     bool over = true;
-    for (int i = 0; i < 3 && over; ++i)
-        over = dot(c - t[i], cross(t[(i + 1) % 3] - t[i], n)) <= 0;
+    for (int i = 0; i < 3 && over; ++i) over = dot(c - t[i], cross(t[(i + 1) % 3] - t[i], n)) <= 0;
     if (over) {
         // Straight down onto the face. A sphere sunk wholly below it is pushed out no harder
         // than one just buried, as a buried tyre is.

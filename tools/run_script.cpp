@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int flat_size_log2 = 10;
-constexpr float flat_spacing = 4; // ft: 8192 ft a side
+constexpr float flat_spacing = 4;         // ft: 8192 ft a side
 constexpr double flat_start_margin = 100; // ft from the south edge
 constexpr double milestones[] = {60, 88};
 constexpr double stopped_speed = 0.5; // ft/s
@@ -172,8 +172,8 @@ void ride_after_step(const terrain& t, const bike* b, double time, ride_log* log
         log->stopped = true;
         const dReal* p = dBodyGetPosition(b->body[frame_body]);
         double distance = std::hypot(p[0] - log->brake_x, p[2] - log->brake_z);
-        add_event(log, time, speed, "stopped %.1f ft and %.2f s after the brakes went on",
-                  distance, time - log->brake_time);
+        add_event(log, time, speed, "stopped %.1f ft and %.2f s after the brakes went on", distance,
+                  time - log->brake_time);
     }
 }
 

@@ -11,10 +11,10 @@ struct bike;
 struct terrain;
 
 struct ride_options {
-    int auto_shift = -1;     // 1 on, 0 off, -1 the model's default
-    int roost = 0;           // roost frequency 0..1000: particles a wheel may throw per tick x 100
-    double brake_at = -1;    // ft/s; when the first bike reaches it: throttle and clutch off,
-                             // both brakes on. Negative: never
+    int auto_shift = -1;  // 1 on, 0 off, -1 the model's default
+    int roost = 0;        // roost frequency 0..1000: particles a wheel may throw per tick x 100
+    double brake_at = -1; // ft/s; when the first bike reaches it: throttle and clutch off,
+                          // both brakes on. Negative: never
     bool hold_upright = false; // a test rig's roll spring on every frame (no balance yet)
 };
 
@@ -43,7 +43,7 @@ struct ride_log {
     std::vector<ride_event> events;
     int last_gear = -1;
     double top_speed = 0, top_time = 0;
-    int speeds_reached = 0;   // of ride_milestones
+    int speeds_reached = 0; // of ride_milestones
     bool braking = false, stopped = false;
     double brake_x = 0, brake_z = 0, brake_time = 0;
 };

@@ -101,9 +101,9 @@ TEST(sphere_terrain, broken_centres_and_radii_never_search) {
         vec3 centre;
         double radius;
     };
-    const row rows[] = {{{nan, 0, 0}, 1},    {{0, nan, 0}, 1},         {{0, 0, nan}, 1},
-                        {{inf, 0, 0}, 1},    {{0, -inf, 0}, 1},        {{1e300, 0, 1e300}, 1},
-                        {{-1e12, 0, 5}, 1},  {{100, 0, 100}, nan},     {{100, 0, 100}, inf},
+    const row rows[] = {{{nan, 0, 0}, 1},    {{0, nan, 0}, 1},     {{0, 0, nan}, 1},
+                        {{inf, 0, 0}, 1},    {{0, -inf, 0}, 1},    {{1e300, 0, 1e300}, 1},
+                        {{-1e12, 0, 5}, 1},  {{100, 0, 100}, nan}, {{100, 0, 100}, inf},
                         {{100, 0, 100}, -1}, {{100, 0, 100}, 0}};
     for (const row& r : rows)
         EXPECT_EQ(sphere_terrain(&t, r.centre, r.radius, &point, &normal, &depth), 0)
@@ -163,8 +163,7 @@ class lying_bike_test : public game_folders {
         bike_set_terrain(&ground);
         b = bike_create(&bike_info_lookup("450sxf(2013)"), 1, "1");
         ASSERT_NE(b, nullptr);
-        for (int k : {frame_shape, fork_upper_shape, fork_lower_shape, swingarm_shape,
-                      rider_shape})
+        for (int k : {frame_shape, fork_upper_shape, fork_lower_shape, swingarm_shape, rider_shape})
             ASSERT_NE(b->assets.shapes[k], nullptr);
         bike_stand(b, &ground, 100, 100, 0, -1, 0.05);
     }

@@ -70,3 +70,33 @@ TEST(tarvik_run, broken_script_line_is_refused) {
 }
 
 } // namespace
+
+namespace {
+
+// On the flat test ground: full throttle with automatic shifting into second, then the
+// brakes by speed; the roost flies without touching the bikes' state.
+TEST(tarvik_run, flat_ride_shifts_brakes_and_throws_roost) {
+    std::string folder = make_temp_folder();
+    std::ofstream(folder + "/script.txt") << "0 throttle 1\n0 clutch 1\n";
+    std::string args = "--bike \"crf450(2013)\" --track flat --seconds 5 --auto-shift 1 "
+                       "--brake-at 70 --script " +
+                       folder + "/script.txt --plot " + folder + "/plot.png speed rpm gear";
+    std::string plain, roost, error;
+    ASSERT_EQ(run(args, &plain, &error), 0) << error;
+    ASSERT_EQ(run(args + " particles --roost 300", &roost, &error), 0) << error;
+    EXPECT_EQ(last_line(plain), last_line(roost)) << "the roost changed the ride";
+    EXPECT_TRUE(
+        std::regex_search(plain, std::regex(R"(reached 60 ft/s\n.*gear 1 -> 2 at \d+ rpm)")))
+        << plain;
+    EXPECT_NE(plain.find("ft/s  brakes on"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("top speed 7"), std::string::npos) << plain;
+    std::smatch thrown;
+    ASSERT_TRUE(std::regex_search(roost, thrown, std::regex(R"(particles .* from 0 to (\d+))")))
+        << roost;
+    EXPECT_GT(std::stoi(thrown[1]), 100);
+    EXPECT_EQ(read_file(folder + "/plot.png").substr(1, 3), "PNG");
+    EXPECT_EQ(run(args + " --roost 5000", &plain, &error), 2);
+    EXPECT_NE(error.find("bad value for \"--roost\""), std::string::npos) << error;
+}
+
+} // namespace
