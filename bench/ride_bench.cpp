@@ -1,7 +1,7 @@
 // bench/ride_bench.cpp — the cost of riding: one wheel's whole contact (search, joint and
 // rolling resistance), one bike's body shapes against the ground, and the physics tick of 1,
-// 10 and 40 bikes riding at full throttle on level hard-pack (beside bm_standing_bikes). The
-// bikes carry the default collision shapes of the built game data.
+// 10 and 40 bikes standing and riding at full throttle on level hard-pack. The bikes carry
+// the default collision shapes of the built game data.
 #include "bike/bike.h"
 #include "bike/body_contacts.h"
 #include "bike/catalogue.h"
@@ -9,7 +9,7 @@
 #include "bike/tyre.h"
 #include "core/race_state.h"
 #include "resources/files.h"
-#include "tools/mkdata/flat_ground.h"
+#include "tools/run_script.h"
 #include "track/terrain.h"
 
 #include <benchmark/benchmark.h>
@@ -19,70 +19,63 @@
 
 namespace {
 
-// Every bike of the benchmarks gets the game's own shapes, unless asked to go without
-// (TARVIK_BENCH_NO_SHAPES=1) for the cost of the wheels alone.
-const bool shapes_from_game_data = [] {
-    if (!getenv("TARVIK_BENCH_NO_SHAPES")) {
-        setenv("QD_HOME", TARVIK_GAME_DIR, 1);
-        file_system_reset();
-    }
-    return true;
-}();
+// The bikes get the game's own shapes (the default data beside the built game), so that their
+// body contacts are paid for, unless TARVIK_BENCH_NO_SHAPES is set. Called before the first
+// bike of each benchmark here; the shape cache keeps what the first bike loaded.
+void use_game_shapes() {
+    static bool done = false;
+    if (done || getenv("TARVIK_BENCH_NO_SHAPES")) return;
+    setenv("QD_HOME", TARVIK_GAME_DIR, 1);
+    file_system_reset();
+    done = true;
+}
 
 const terrain& hardpack() {
     static terrain t;
-    if (t.heights.empty()) make_flat_ground(&t, surface_hardpack, 9, 4);
+    if (t.heights.empty()) ride_make_flat_ground(&t);
     return t;
 }
 
-// Test rig: a roll spring holds each frame upright, standing in for the rider's balance.
-void hold_upright(bike* b) {
-    dBodyID frame = b->body[frame_body];
-    const dReal* r = dBodyGetRotation(frame);
-    vec3 up = {r[1], r[5], r[9]}, forward = {-r[2], -r[6], -r[10]};
-    double lean = dot(cross(up, {0, 1, 0}), forward);
-    double rate = dot(vec3_from(dBodyGetAngularVel(frame)), forward);
-    vec3 torque = forward * (4000 * lean - 800 * rate);
-    dBodyAddTorque(frame, torque.x, torque.y, torque.z);
-}
-
-// Bikes in rows of ten near the south edge, facing north, with automatic shifting.
+// Bikes on the runner's grid near the south edge, facing north.
 void line_up(const std::vector<bike*>& bikes) {
     const terrain& t = hardpack();
     for (size_t k = 0; k < bikes.size(); ++k) {
         bike* b = bikes[k];
-        bike_stand(b, &t, t.world_size / 2 + (double)(k % 10) * 6 - 27,
-                   t.world_size - 60 - (double)(k / 10) * 12, 0, -1, 0);
+        float x, z;
+        ride_flat_start(t, (int)k, &x, &z);
+        bike_stand(b, &t, x, z, 0, -1, 0);
         b->engine_speed = b->clutch_angle = 0;
         b->gear = 0;
     }
 }
 
 void tick(const std::vector<bike*>& bikes) {
-    for (bike* b : bikes) hold_upright(b);
+    for (bike* b : bikes) ride_hold_upright(b); // test rig: no balance yet
     for (bike* b : bikes) bike_contacts(b);
     physics_world_step(tick_length);
     for (bike* b : bikes) bike_post_step(b, 0);
     ++race_state.tick_count;
 }
 
-// The physics tick of bikes riding at full throttle: items are ticks. Every 10 s of riding
-// (up to about 95 ft/s, in third or fourth gear) the field lines up again, untimed.
-void bm_riding_bikes(benchmark::State& state) {
+// The physics tick of a field on level hard-pack, standing or riding at full throttle with
+// automatic shifting: items are ticks. Every 10 s the field lines up again, untimed; riding,
+// it has reached about 140 ft/s in fifth gear by then.
+void bm_bikes_on_hardpack(benchmark::State& state) {
+    use_game_shapes();
     physics_world_create();
     bike_set_terrain(&hardpack());
     std::vector<bike*> bikes;
     for (int k = 0; k < state.range(0); ++k) {
         bike* b = bike_create(&bike_info_lookup("crf450(2013)"), k + 1, "1");
         bike_set_auto_shift(b, 1);
-        bike_set_throttle(b, 1);
+        bike_set_throttle(b, (float)state.range(1));
         bikes.push_back(b);
     }
     line_up(bikes);
     race_state.tick_count = 0;
-    long ridden = 0;
+    long ticks = 0;
     for (auto _ : state) {
-        if (++ridden % (10 * 128) == 0) {
+        if (++ticks % (10 * 128) == 0) {
             state.PauseTiming();
             line_up(bikes);
             state.ResumeTiming();
@@ -95,12 +88,13 @@ void bm_riding_bikes(benchmark::State& state) {
     bike_set_terrain(nullptr);
     physics_world_destroy();
 }
-BENCHMARK(bm_riding_bikes)->Arg(1)->Arg(10)->Arg(40);
+BENCHMARK(bm_bikes_on_hardpack)->ArgNames({"bikes", "riding"})->ArgsProduct({{1, 10, 40}, {0, 1}});
 
 // One bike standing, or lying on its right side, on level ground: what the contacts cost.
 struct one_bike {
     bike* b;
     one_bike(bool lying) {
+        use_game_shapes();
         physics_world_create();
         bike_set_terrain(&hardpack());
         b = bike_create(&bike_info_lookup("crf450(2013)"), 1, "1");

@@ -13,7 +13,7 @@ namespace {
 
 // A sphere spans a few cells a side; a wider range means a broken state or shape.
 constexpr int max_cells_a_side = 16;
-// Centres beyond this (ft) are no place on any track.
+// Centres beyond this (ft) are no place on any track, and no sphere is this large.
 constexpr double max_coordinate = 1 << 24;
 
 bool finite(vec3 v) {
@@ -62,7 +62,8 @@ double sphere_triangle(vec3* point, vec3* normal, vec3 c, double r, const vec3 t
 
 int sphere_terrain(const terrain* t, vec3 c, double r, vec3* point, vec3* normal, double* depth) {
     if (!t || !(t->spacing > 0) || t->heights.empty()) return 0;
-    if (!finite(c) || !std::isfinite(r) || !(r > 0)) return 0;
+    // Beyond these bounds the cell indices would overflow.
+    if (!finite(c) || !(r > 0) || !(r < max_coordinate)) return 0;
     if (std::fabs(c.x) > max_coordinate || std::fabs(c.z) > max_coordinate) return 0;
     double s = t->spacing;
     int i0 = (int)std::floor((c.x - r) / s), k0 = (int)std::floor((c.z - r) / s);

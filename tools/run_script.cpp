@@ -37,9 +37,9 @@ double ground_height(const void* t, double x, double z) {
     return (double)terrain_height((const terrain*)t, x, z);
 }
 
-// Holds the frame's up axis toward the sky about its forward axis only: pitch and yaw stay
-// free. The torque acts against the world.
-void hold_upright(bike* b) {
+} // namespace
+
+void ride_hold_upright(bike* b) {
     dBodyID frame = b->body[frame_body];
     const dReal* r = dBodyGetRotation(frame);
     vec3 up = {r[1], r[5], r[9]}, forward = {-r[2], -r[6], -r[10]};
@@ -48,6 +48,8 @@ void hold_upright(bike* b) {
     vec3 torque = forward * (rig_stiffness * lean - rig_damping * rate);
     dBodyAddTorque(frame, torque.x, torque.y, torque.z);
 }
+
+namespace {
 
 void add_event(ride_log* log, double time, double speed, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
@@ -146,7 +148,7 @@ void ride_tick_start(const ride_options& o, bike* const* bikes, int count, ride_
             bike_set_front_brake(bikes[n], 1);
             bike_set_rear_brake(bikes[n], 1);
         }
-        if (o.hold_upright) hold_upright(bikes[n]);
+        if (o.hold_upright) ride_hold_upright(bikes[n]);
     }
 }
 

@@ -30,6 +30,11 @@ int ride_make_flat_ground(terrain* t);
 // straight lies ahead.
 void ride_flat_start(const terrain& t, int index, float* x, float* z);
 
+// The test rig: holds the frame's up axis toward the sky about its forward axis only (pitch
+// and yaw stay free) with a roll spring and damper against the world. Until the rider's
+// balance rides with the bike, riding straight on rough ground needs it.
+void ride_hold_upright(bike* b);
+
 // Values for the plot beyond the runner's own.
 bool ride_value_known(const std::string& name);
 double ride_value(const bike* b, const std::string& name);

@@ -104,7 +104,7 @@ TEST(sphere_terrain, broken_centres_and_radii_never_search) {
     const row rows[] = {{{nan, 0, 0}, 1},    {{0, nan, 0}, 1},     {{0, 0, nan}, 1},
                         {{inf, 0, 0}, 1},    {{0, -inf, 0}, 1},    {{1e300, 0, 1e300}, 1},
                         {{-1e12, 0, 5}, 1},  {{100, 0, 100}, nan}, {{100, 0, 100}, inf},
-                        {{100, 0, 100}, -1}, {{100, 0, 100}, 0}};
+                        {{100, 0, 100}, -1}, {{100, 0, 100}, 0},   {{100, 0, 100}, 1e30}};
     for (const row& r : rows)
         EXPECT_EQ(sphere_terrain(&t, r.centre, r.radius, &point, &normal, &depth), 0)
             << r.centre.x << " " << r.centre.y << " " << r.centre.z << " r " << r.radius;
