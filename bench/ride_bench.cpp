@@ -49,8 +49,9 @@ void line_up(const std::vector<bike*>& bikes) {
     }
 }
 
-void tick(const std::vector<bike*>& bikes) {
-    for (bike* b : bikes) ride_hold_upright(b); // test rig: no balance yet
+void tick(const std::vector<bike*>& bikes, bool upright = true) {
+    if (upright)
+        for (bike* b : bikes) ride_hold_upright(b); // test rig: no balance yet
     for (bike* b : bikes) bike_contacts(b);
     physics_world_step(tick_length);
     for (bike* b : bikes) bike_post_step(b, 0);
@@ -68,6 +69,7 @@ void bm_bikes_on_hardpack(benchmark::State& state) {
     for (int k = 0; k < state.range(0); ++k) {
         bike* b = bike_create(&bike_info_lookup("crf450(2013)"), k + 1, "1");
         bike_set_auto_shift(b, 1);
+        bike_set_clutch(b, 1);
         bike_set_throttle(b, (float)state.range(1));
         bikes.push_back(b);
     }
@@ -112,7 +114,7 @@ struct one_bike {
                 dBodySetRotation(body, turned);
             }
         }
-        for (int k = 0; k < 256; ++k) tick({b});
+        for (int k = 0; k < 256; ++k) tick({b}, !lying);
     }
     ~one_bike() {
         bike_destroy(b);

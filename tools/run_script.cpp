@@ -23,8 +23,8 @@
 namespace {
 
 constexpr int flat_size_log2 = 10;
-constexpr float flat_spacing = 4;         // ft: 8192 ft a side
-constexpr double flat_start_margin = 100; // ft from the south edge
+constexpr float flat_spacing = rabbithill_spacing; // as on the tracks: 5120 ft a side
+constexpr double flat_start_margin = 100;          // ft from the south edge
 constexpr double milestones[] = {60, 88};
 constexpr double stopped_speed = 0.5; // ft/s
 
@@ -71,7 +71,7 @@ const char* const ride_usage =
     "                    brakes on; the log gives the distance to the stop\n"
     "  --hold-upright    a test rig's roll spring on every frame (riding straight without\n"
     "                    the rider's balance)\n"
-    "  --track flat      level hard-pack, 8192 ft a side, the bikes at its south edge\n"
+    "  --track flat      level hard-pack, 5120 ft a side, the bikes at its south edge\n"
     "  --plot also draws rpm, gear, throttle, brake and particles (those in flight).\n";
 
 int ride_option(int argc, char** argv, int* k, ride_options* o) {

@@ -23,7 +23,7 @@ struct ride_options {
 int ride_option(int argc, char** argv, int* k, ride_options* o);
 extern const char* const ride_usage;
 
-// "flat": level hard-pack, 8192 ft a side, with the default tiles; 0 for other names.
+// "flat": level hard-pack, 5120 ft a side, with the default tiles; 0 for other names.
 bool ride_flat_track(const std::string& track);
 int ride_make_flat_ground(terrain* t);
 // The starting spot on the flat ground: near its south edge, facing north, so that a long

@@ -25,7 +25,8 @@ class ride_test : public physics_test {
 
     void SetUp() override {
         physics_test::SetUp();
-        ASSERT_EQ(make_flat_ground(&ground, surface_hardpack, 8, 2.5f), 1);
+        // 5120 ft a side: room for 20 s at full throttle.
+        ASSERT_EQ(make_flat_ground(&ground, surface_hardpack, 10, 2.5f), 1);
         bike_set_terrain(&ground);
         b = make_bike(bike_info_lookup("crf450(2013)"));
         ASSERT_NE(b, nullptr);
