@@ -35,12 +35,16 @@ int shape_terrain_contacts(const shape* s, dBodyID body, const dReal* position,
     const dReal* m = rotation;
     vec3 origin = vec3_from(position);
     double h = tick_length;
+    // One look at the ground under the whole shape spares most spheres their own search.
+    double top = terrain_top_near(t, origin, s->bound);
+    if (origin.y - s->bound >= top) return 0;
     int touching = 0;
     for (const shape_sphere& sp : s->spheres) {
         vec3 c{sp.centre.x, sp.centre.y, sp.centre.z};
         vec3 centre = origin + vec3{m[0] * c.x + m[1] * c.y + m[2] * c.z,
                                     m[4] * c.x + m[5] * c.y + m[6] * c.z,
                                     m[8] * c.x + m[9] * c.y + m[10] * c.z};
+        if (centre.y - sp.radius >= top) continue;
         vec3 point, normal;
         double depth;
         if (!sphere_terrain(t, centre, sp.radius, &point, &normal, &depth)) continue;

@@ -19,6 +19,11 @@ double sphere_triangle(vec3* point, vec3* normal, vec3 centre, double radius,
 int sphere_terrain(const terrain* t, vec3 centre, double radius, vec3* point, vec3* normal,
                    double* depth);
 
+// The highest ground sample within reach (ft) of c across the ground; INFINITY when that
+// takes too wide a search or the numbers are broken. Nothing of the ground within reach is
+// higher.
+double terrain_top_near(const terrain* t, vec3 c, double reach);
+
 // Each sphere of the shape placed by the body's position and rotation (3x4, ODE's layout)
 // against the ground; a soft contact joint between the body and the world for each that
 // touches. 1 when any does.

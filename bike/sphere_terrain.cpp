@@ -60,24 +60,53 @@ double sphere_triangle(vec3* point, vec3* normal, vec3 c, double r, const vec3 t
     return r - distance;
 }
 
-int sphere_terrain(const terrain* t, vec3 c, double r, vec3* point, vec3* normal, double* depth) {
-    if (!t || !(t->spacing > 0) || t->heights.empty()) return 0;
-    // Beyond these bounds the cell indices would overflow.
-    if (!finite(c) || !(r > 0) || !(r < max_coordinate)) return 0;
-    if (std::fabs(c.x) > max_coordinate || std::fabs(c.z) > max_coordinate) return 0;
+namespace {
+
+struct cell_span {
+    int i0, i1, k0, k1; // i0 <= i < i1, k0 <= k < k1
+    bool cut;           // wider than a search may go: the far cells are left out
+};
+
+// The cells within reach of c across the ground; false when there is no ground or the
+// numbers are broken, which would take the ranges anywhere.
+bool cells_within(const terrain* t, vec3 c, double reach, cell_span* r) {
+    if (!t || !(t->spacing > 0) || t->heights.empty()) return false;
+    if (!finite(c) || !(reach > 0) || !(reach < max_coordinate)) return false;
+    if (std::fabs(c.x) > max_coordinate || std::fabs(c.z) > max_coordinate) return false;
     double s = t->spacing;
-    int i0 = (int)std::floor((c.x - r) / s), k0 = (int)std::floor((c.z - r) / s);
-    int i1 = std::min((int)std::ceil((c.x + r) / s), i0 + max_cells_a_side);
-    int k1 = std::min((int)std::ceil((c.z + r) / s), k0 + max_cells_a_side);
-    // Most spheres ride well above the ground: no triangle rises above its highest corner.
+    r->i0 = (int)std::floor((c.x - reach) / s), r->k0 = (int)std::floor((c.z - reach) / s);
+    int i1 = (int)std::ceil((c.x + reach) / s), k1 = (int)std::ceil((c.z + reach) / s);
+    r->i1 = std::min(i1, r->i0 + max_cells_a_side);
+    r->k1 = std::min(k1, r->k0 + max_cells_a_side);
+    r->cut = r->i1 < i1 || r->k1 < k1;
+    return true;
+}
+
+// No triangle of the cells rises above their highest corner.
+float highest_corner(const terrain* t, const cell_span& r) {
     float highest = -INFINITY;
-    for (int k = k0; k <= k1; ++k)
-        for (int i = i0; i <= i1; ++i) highest = std::max(highest, terrain_sample(t, i, k));
-    if (c.y - r >= highest) return 0;
+    for (int k = r.k0; k <= r.k1; ++k)
+        for (int i = r.i0; i <= r.i1; ++i) highest = std::max(highest, terrain_sample(t, i, k));
+    return highest;
+}
+
+} // namespace
+
+double terrain_top_near(const terrain* t, vec3 c, double reach) {
+    cell_span r;
+    if (!cells_within(t, c, reach, &r) || r.cut) return INFINITY;
+    return highest_corner(t, r);
+}
+
+int sphere_terrain(const terrain* t, vec3 c, double r, vec3* point, vec3* normal, double* depth) {
+    cell_span span;
+    if (!cells_within(t, c, r, &span)) return 0;
+    // Most spheres ride well above the ground.
+    if (c.y - r >= highest_corner(t, span)) return 0;
 
     double best = 0;
-    for (int k = k0; k < k1; ++k)
-        for (int i = i0; i < i1; ++i) {
+    for (int k = span.k0; k < span.k1; ++k)
+        for (int i = span.i0; i < span.i1; ++i) {
             cell_triangle tris[2];
             terrain_cell_triangles(i, k, tris);
             for (const cell_triangle& tri : tris) {

@@ -113,6 +113,19 @@ TEST(sphere_terrain, broken_centres_and_radii_never_search) {
     EXPECT_EQ(sphere_terrain(nullptr, {100, 0, 100}, 1, &point, &normal, &depth), 0);
 }
 
+// The look over the ground under a whole shape: the highest sample within reach, or no
+// answer for a reach too wide or broken numbers.
+TEST(sphere_terrain, highest_ground_within_reach) {
+    terrain t = flat_ground();
+    t.heights[50 + (size_t)50 * t.grid_size] = 3; // the sample at (100, 100)
+    EXPECT_EQ(terrain_top_near(&t, {103, 9, 100}, 3.5), 3);
+    EXPECT_EQ(terrain_top_near(&t, {106, 9, 100}, 3.5), 0);
+    EXPECT_EQ(terrain_top_near(&t, {100, 9, 100}, 100), INFINITY);
+    EXPECT_EQ(terrain_top_near(&t, {nan, 9, 100}, 1), INFINITY);
+    EXPECT_EQ(terrain_top_near(&t, {100, 9, 100}, nan), INFINITY);
+    EXPECT_EQ(terrain_top_near(nullptr, {100, 9, 100}, 1), INFINITY);
+}
+
 class shape_contacts_test : public physics_test {};
 
 // Every touching sphere makes one joint with the world, with the sphere's friction and the
