@@ -38,7 +38,8 @@ void set_slider_motor(dJointID j, double force) {
         if (!second) return;
         dBodyAddForce(second, -push.x, -push.y, -push.z);
         // Applied halfway between the bodies, as the motor row is, so that it turns neither.
-        vec3 half = (vec3_from(dBodyGetPosition(second)) - vec3_from(dBodyGetPosition(first))) * 0.5;
+        vec3 half =
+            (vec3_from(dBodyGetPosition(second)) - vec3_from(dBodyGetPosition(first))) * 0.5;
         vec3 turn = cross(half, push);
         dBodyAddTorque(first, turn.x, turn.y, turn.z);
         dBodyAddTorque(second, turn.x, turn.y, turn.z);
