@@ -26,42 +26,35 @@ constexpr double hard = 2500;              // the pull on a rider out of range
 // joint, which is most of a standing bike's cost. Only a holding motor, whose force depends
 // on the step, stays a row. The pair of forces has no net force or moment, so the joints'
 // balance (the post-step pass) is unchanged.
-void set_slider_motor(dJointID j, double force) {
-    if (force >= 0) {
-        dJointSetSliderParam(j, dParamFMax, 0);
-        dBodyID first = dJointGetBody(j, 0), second = dJointGetBody(j, 1);
-        if (!first) return;
-        dVector3 a;
-        dJointGetSliderAxis(j, a);
-        vec3 push = vec3_from(a) * force;
-        dBodyAddForce(first, push.x, push.y, push.z);
-        if (!second) return;
-        dBodyAddForce(second, -push.x, -push.y, -push.z);
-        // Applied halfway between the bodies, as the motor row is, so that it turns neither.
-        vec3 half =
-            (vec3_from(dBodyGetPosition(second)) - vec3_from(dBodyGetPosition(first))) * 0.5;
-        vec3 turn = cross(half, push);
-        dBodyAddTorque(first, turn.x, turn.y, turn.z);
-        dBodyAddTorque(second, turn.x, turn.y, turn.z);
+void push_apart(dJointID j, double amount, bool slider) {
+    dBodyID first = dJointGetBody(j, 0), second = dJointGetBody(j, 1);
+    if (!first || !second) return;
+    dVector3 a;
+    (slider ? dJointGetSliderAxis : dJointGetHingeAxis)(j, a);
+    vec3 along = vec3_from(a) * amount;
+    if (!slider) {
+        dBodyAddTorque(first, along.x, along.y, along.z);
+        dBodyAddTorque(second, -along.x, -along.y, -along.z);
         return;
     }
+    // Along the slider, halfway between the bodies as the motor row acts, so it turns neither.
+    vec3 half = (vec3_from(dBodyGetPosition(second)) - vec3_from(dBodyGetPosition(first))) * 0.5;
+    vec3 turn = cross(half, along);
+    dBodyAddForce(first, along.x, along.y, along.z);
+    dBodyAddForce(second, -along.x, -along.y, -along.z);
+    dBodyAddTorque(first, turn.x, turn.y, turn.z);
+    dBodyAddTorque(second, turn.x, turn.y, turn.z);
+}
+
+void set_slider_motor(dJointID j, double force) {
     dJointSetSliderParam(j, dParamVel, 0);
-    dJointSetSliderParam(j, dParamFMax, -force);
+    dJointSetSliderParam(j, dParamFMax, force >= 0 ? 0 : -force);
+    if (force >= 0) push_apart(j, force, true);
 }
 void set_hinge_motor(dJointID j, double torque) {
-    if (torque >= 0) {
-        dJointSetHingeParam(j, dParamFMax, 0);
-        dBodyID first = dJointGetBody(j, 0), second = dJointGetBody(j, 1);
-        if (!first) return;
-        dVector3 a;
-        dJointGetHingeAxis(j, a);
-        vec3 turn = vec3_from(a) * torque;
-        dBodyAddTorque(first, turn.x, turn.y, turn.z);
-        if (second) dBodyAddTorque(second, -turn.x, -turn.y, -turn.z);
-        return;
-    }
     dJointSetHingeParam(j, dParamVel, 0);
-    dJointSetHingeParam(j, dParamFMax, -torque);
+    dJointSetHingeParam(j, dParamFMax, torque >= 0 ? 0 : -torque);
+    if (torque >= 0) push_apart(j, torque, false);
 }
 
 vec3 column(const dReal* r, int c) {
