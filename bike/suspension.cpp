@@ -19,13 +19,42 @@ constexpr double hard = 2500;              // the pull on a rider out of range
 
 // A motor that pushes toward extension with at most the force, or holds against motion with
 // the magnitude of a negative one.
+//
+// Pushing toward a speed it never reaches, the motor always gives its whole limit, so that
+// force is applied here directly, exactly as the joint's own motor row would apply it (and as
+// the solver itself does for a motor against a stop): the step then solves one row fewer per
+// joint, which is most of a standing bike's cost. Only a holding motor, whose force depends
+// on the step, stays a row. The pair of forces has no net force or moment, so the joints'
+// balance (the post-step pass) is unchanged.
+void push_apart(dJointID j, double amount, bool slider) {
+    dBodyID first = dJointGetBody(j, 0), second = dJointGetBody(j, 1);
+    if (!first || !second) return;
+    dVector3 a;
+    (slider ? dJointGetSliderAxis : dJointGetHingeAxis)(j, a);
+    vec3 along = vec3_from(a) * amount;
+    if (!slider) {
+        dBodyAddTorque(first, along.x, along.y, along.z);
+        dBodyAddTorque(second, -along.x, -along.y, -along.z);
+        return;
+    }
+    // Along the slider, halfway between the bodies as the motor row acts, so it turns neither.
+    vec3 half = (vec3_from(dBodyGetPosition(second)) - vec3_from(dBodyGetPosition(first))) * 0.5;
+    vec3 turn = cross(half, along);
+    dBodyAddForce(first, along.x, along.y, along.z);
+    dBodyAddForce(second, -along.x, -along.y, -along.z);
+    dBodyAddTorque(first, turn.x, turn.y, turn.z);
+    dBodyAddTorque(second, turn.x, turn.y, turn.z);
+}
+
 void set_slider_motor(dJointID j, double force) {
-    dJointSetSliderParam(j, dParamVel, force >= 0 ? far_speed : 0);
-    dJointSetSliderParam(j, dParamFMax, std::fabs(force));
+    dJointSetSliderParam(j, dParamVel, 0);
+    dJointSetSliderParam(j, dParamFMax, force >= 0 ? 0 : -force);
+    if (force >= 0) push_apart(j, force, true);
 }
 void set_hinge_motor(dJointID j, double torque) {
-    dJointSetHingeParam(j, dParamVel, torque >= 0 ? far_speed : 0);
-    dJointSetHingeParam(j, dParamFMax, std::fabs(torque));
+    dJointSetHingeParam(j, dParamVel, 0);
+    dJointSetHingeParam(j, dParamFMax, torque >= 0 ? 0 : -torque);
+    if (torque >= 0) push_apart(j, torque, false);
 }
 
 vec3 column(const dReal* r, int c) {

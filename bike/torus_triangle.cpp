@@ -100,7 +100,7 @@ bool over(vec3 x, const vec3 t[3], const vec3 m[3]) {
 } // namespace
 
 double tyre_torus_triangle(vec3* point, vec3* normal, vec3 c, vec3 a, double ring_radius,
-                           double section_radius, const vec3 t[3]) {
+                           double section_radius, const vec3 t[3], double deeper_than) {
     const double big_r = ring_radius, r = section_radius;
     vec3 n = cross(t[1] - t[0], t[2] - t[0]);
     double n_length = length(n);
@@ -114,8 +114,10 @@ double tyre_torus_triangle(vec3* point, vec3* normal, vec3 c, vec3 a, double rin
     vec3 u = w_length > 1e-9 * n_length ? w * (-1 / w_length) : any_perpendicular(a);
     vec3 p = c + u * big_r, q = c - u * big_r;
     double above_p = dot(p - t[0], nh), above_q = dot(q - t[0], nh);
-    // The lowest rim point stands a full section above the plane: nothing can touch.
-    if (above_p >= r) return r - above_p;
+    // The lowest rim point stands a full section above the plane: nothing can touch. With the
+    // rim above the plane every point of the triangle is at least that far from it, so no
+    // contact here is deeper than r - above_p: one that cannot beat the caller's is not sought.
+    if (above_p >= r || (above_p > 0 && r - above_p <= deeper_than)) return r - above_p;
 
     vec3 m[3];
     for (int i = 0; i < 3; ++i) m[i] = cross(t[(i + 1) % 3] - t[i], n);

@@ -16,9 +16,12 @@ tyre_spring tyre_contact_spring(double depth, double section_radius, double tick
 
 // How deep the torus (centre circle of radius ring_radius around centre, perpendicular to the
 // unit axle, thickened by section_radius) enters the triangle from its upper side; > 0 when it
-// does. The triangle's normal (T1 - T0) x (T2 - T0) points up out of the ground.
+// does. The triangle's normal (T1 - T0) x (T2 - T0) points up out of the ground. A search
+// that already holds a contact of depth `deeper_than` may pass it: a triangle that cannot beat
+// it returns a depth no greater, without its point and normal, and without the costly search
+// along its edges.
 double tyre_torus_triangle(vec3* point, vec3* normal, vec3 centre, vec3 axle, double ring_radius,
-                           double section_radius, const vec3 triangle[3]);
+                           double section_radius, const vec3 triangle[3], double deeper_than = 0);
 
 // A unit contact normal; one pointing into the ground is laid horizontal when steep, and
 // straight up when nearly vertical.

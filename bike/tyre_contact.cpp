@@ -75,18 +75,20 @@ vec3 tyre_ground_normal(vec3 n) {
 namespace {
 
 // The torus test on both triangles of a cell; calls take(point, normal, depth) for each with
-// depth > 0 and stops when it returns true.
+// depth > 0 and stops when it returns true. Triangles that cannot give a contact deeper than
+// *deeper_than are passed over cheaply.
 template <typename F>
 bool visit_cell(const terrain* t, const tyre_contact* tyre, const tyre_pose& pose, int i, int k,
-                F take) {
+                F take, const double* deeper_than = nullptr) {
     cell_triangle tris[2];
     terrain_cell_triangles(i, k, tris);
     for (const cell_triangle& tri : tris) {
         vec3 corners[3];
         terrain_triangle_points(t, tri, corners);
         vec3 point, normal;
-        double depth = tyre_torus_triangle(&point, &normal, pose.centre, pose.axle,
-                                           tyre->ring_radius, tyre->section_radius, corners);
+        double depth =
+            tyre_torus_triangle(&point, &normal, pose.centre, pose.axle, tyre->ring_radius,
+                                tyre->section_radius, corners, deeper_than ? *deeper_than : 0);
         if (depth > 0 && take(point, normal, depth)) return true;
     }
     return false;
@@ -125,12 +127,17 @@ int tyre_find_contact(const terrain* t, const tyre_contact* tyre, vec3* point, v
     cell_range r;
     if (!t || !tyre->body || !pose_of(tyre, &pose) || !cells_under(t, pose, &r)) return 0;
     double best = 0;
+    // Only a deeper contact replaces the best (the first found stays on a tie), so triangles
+    // that cannot beat it need no full test.
     for (int k = r.k0; k < r.k1; ++k)
         for (int i = r.i0; i < r.i1; ++i)
-            visit_cell(t, tyre, pose, i, k, [&](vec3 p, vec3 n, double d) {
-                if (d > best) best = d, *point = p, *normal = n;
-                return false;
-            });
+            visit_cell(
+                t, tyre, pose, i, k,
+                [&](vec3 p, vec3 n, double d) {
+                    if (d > best) best = d, *point = p, *normal = n;
+                    return false;
+                },
+                &best);
     if (!(best > 0)) return 0;
     *normal = tyre_ground_normal(*normal);
     *depth = best;

@@ -296,8 +296,58 @@ TEST_F(bike_physics_test, fork_force_fades_in_over_the_first_32nd) {
     fork_step(b);
     double air = fork_air_force(1.0 / 32, b->info.fork_travel + b->fork_oil_level);
     double expected = air + (b->fork_preload - slider) * b->fork_spring;
-    EXPECT_NEAR(dJointGetSliderParam(b->joint[fork_slider], dParamFMax), expected, 1e-3);
-    EXPECT_EQ(dJointGetSliderParam(b->joint[fork_slider], dParamVel), 100);
+    // The push toward extension comes as a pair of forces along the fork, not as a motor row.
+    EXPECT_EQ(dJointGetSliderParam(b->joint[fork_slider], dParamFMax), 0);
+    EXPECT_NEAR(dot(vec3_from(dBodyGetForce(b->body[steer_body])), axis), expected, 1e-3);
+    EXPECT_NEAR(dot(vec3_from(dBodyGetForce(b->body[fork_body])), axis), -expected, 1e-3);
+}
+
+// The suspension's push is applied directly, one solver row fewer; it must move the bike
+// exactly as the joint's motor, driven toward a speed it never reaches, would. Two bikes
+// with the same compressed fork and swingarm, one pushed directly, one by the motors, fall
+// through a step alike. A pulling (negative) force stays a holding motor.
+TEST_F(bike_physics_test, suspension_push_acts_as_its_motor_would) {
+    bike* direct = make_bike(test_bike_info());
+    bike* motor = make_bike(test_bike_info());
+    bike_move(motor, 20, 0, 0);
+    vec3 axis = normalize(vec3{0, 2.9 - 1.77, 2.16 - 1.59});
+    for (bike* b : {direct, motor}) {
+        vec3 p = position(b, fork_body) + axis * 0.2;
+        dBodySetPosition(b->body[fork_body], p.x, p.y, p.z);
+        dMatrix3 r;
+        dRFromAxisAndAngle(r, 1, 0, 0, -0.2);
+        dBodySetRotation(b->body[swingarm_body], r);
+        dBodySetLinearVel(b->body[fork_body], 0, 1, 0);
+        dBodySetAngularVel(b->body[swingarm_body], -2, 0, 0);
+        dBodySetLinearVel(b->body[frame_body], 0, -3, 0.5);
+    }
+    fork_step(direct);
+    shock_step(direct);
+    double fork = dot(vec3_from(dBodyGetForce(direct->body[steer_body])), axis);
+    double shock = -vec3_from(dBodyGetTorque(direct->body[frame_body])).x;
+    ASSERT_GT(fork, 100);
+    ASSERT_GT(shock, 10);
+    dJointSetSliderParam(motor->joint[fork_slider], dParamVel, 100);
+    dJointSetSliderParam(motor->joint[fork_slider], dParamFMax, fork);
+    dJointSetHingeParam(motor->joint[swingarm_pivot], dParamVel, 100);
+    dJointSetHingeParam(motor->joint[swingarm_pivot], dParamFMax, shock);
+    run_ticks(1);
+    for (int k = 0; k < bike_body_count; ++k) {
+        SCOPED_TRACE(k);
+        vec3 v = velocity(direct, k) - velocity(motor, k);
+        vec3 w = vec3_from(dBodyGetAngularVel(direct->body[k])) -
+                 vec3_from(dBodyGetAngularVel(motor->body[k]));
+        EXPECT_LT(length(v), 1e-9 * (1 + length(velocity(motor, k))));
+        EXPECT_LT(length(w), 1e-9 * (1 + length(vec3_from(dBodyGetAngularVel(motor->body[k])))));
+    }
+
+    // Extending fast: rebound damping outweighs the spring and the motor holds.
+    dBodySetLinearVel(direct->body[fork_body], 0, -40, 0);
+    dBodySetForce(direct->body[steer_body], 0, 0, 0);
+    fork_step(direct);
+    EXPECT_EQ(dJointGetSliderParam(direct->joint[fork_slider], dParamVel), 0);
+    EXPECT_GT(dJointGetSliderParam(direct->joint[fork_slider], dParamFMax), 0);
+    EXPECT_EQ(length(vec3_from(dBodyGetForce(direct->body[steer_body]))), 0);
 }
 
 // A bike hung by its frame: the wheels pull fork and swingarm to their stops and the rider

@@ -60,6 +60,16 @@ TEST(tyre_torus_triangle, cases) {
         double depth = tyre_torus_triangle(&point, &normal, r.centre, r.axle, ring, section, r.tri);
         EXPECT_NEAR(depth, r.depth, 2e-4);
         if (depth <= 0) continue;
+        // A search already holding a shallower contact gets the same answer; one holding a
+        // contact as deep or deeper gets nothing that could replace it.
+        vec3 p2{}, n2{};
+        EXPECT_EQ(
+            tyre_torus_triangle(&p2, &n2, r.centre, r.axle, ring, section, r.tri, depth - 1e-3),
+            depth);
+        EXPECT_EQ(length(p2 - point), 0);
+        for (double held : {depth, depth + 0.05})
+            EXPECT_LE(tyre_torus_triangle(&p2, &n2, r.centre, r.axle, ring, section, r.tri, held),
+                      held);
         if (r.depth == 2 * ring) continue; // buried: pushed up from the rim's lowest point
         EXPECT_NEAR(normal.x, r.normal.x, 2e-3);
         EXPECT_NEAR(normal.y, r.normal.y, 2e-3);
