@@ -37,6 +37,9 @@ namespace {
 void lock_limits(bike* b, double* lo, double* hi) {
     double l = front_lock(b);
     double beta = bike_front_slip_angle(b);
+    // Rolling backwards, or dropping so that the rake makes it look so, the wheel's slip says
+    // nothing about the lock.
+    if (std::fabs(beta) >= M_PI / 2) return;
     double m = 1.125 * l + 0.015;
     if (beta > l) {
         double k = clamp((beta - m) / (l - m), 0.0, 1.0);

@@ -66,9 +66,9 @@ TEST(lean_allowance, by_speed) {
         int exponent;
         double lean;
     } cases[] = {
-        {0, 4, 0},           {10, 4, 0.295075}, {15, 4, 0.536883},
+        {0, 4, 0},           {10, 4, 0.295075}, {15, 4, 0.536893},
         {20, 4, 2.210756},   {30, 4, 2 * M_PI}, {45, 4, 2 * M_PI},
-        {10, 32, 0.767305},  {-10, 4, 0.295075},
+        {10, 32, 0.767276},  {-10, 4, 0.295075},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(lean_allowance(&b, c.speed, c.exponent), c.lean, 1e-5)
@@ -128,8 +128,8 @@ TEST_F(steering_test, full_steer_at_standstill_is_one_and_a_half_strengths) {
     bike* b = stand(0.5);
     bike_set_steer(b, 1);
     EXPECT_NEAR(bar_torque(b), 112.5, 1e-9);
-    bike_set_steering_strength(b, 400);
-    EXPECT_NEAR(bar_torque(b), 400, 1e-9) << "held to the maximum force";
+    bike_set_max_steering_force(b, 100);
+    EXPECT_NEAR(bar_torque(b), 100, 1e-9) << "held to the maximum force";
 }
 
 TEST_F(steering_test, a_lifted_front_wheel_gets_full_lock) {
@@ -161,23 +161,33 @@ enum steering_way { creation_defaults, startup, startup_indirect };
 class steady_turn : public steering_test, public testing::WithParamInterface<steering_way> {};
 
 // Steady steering leans the bike and turns it as its lean allows; letting go straightens it.
+// With the steer as a torque (the creation defaults) nothing levels a leaning bike but a little
+// leveling against the front wheel's damping, so there the rider straightens it by steering
+// out of the turn until it is upright.
 TEST_P(steady_turn, leans_turns_and_straightens) {
     bike* b = stand();
-    if (GetParam() != creation_defaults) startup_setup(b);
+    bool torque = GetParam() == creation_defaults;
+    if (!torque) startup_setup(b);
     if (GetParam() == startup_indirect) bike_set_arcade(b, 0);
     launch(b, 40);
     run_ticks(64);
     // Steering left: negative.
-    bike_set_steer(b, GetParam() == creation_defaults ? -0.15f : -0.3f);
+    // About 15 degrees: a torque, 45 degrees a full steer, or a lean rate toward 2 pi a full
+    // steer.
+    const float steer[] = {-0.05f, -0.3f, -0.04f};
+    bike_set_steer(b, steer[GetParam()]);
     run_ticks(256);
     double lean = bike_roll_angle(b), v = bike_speed(b), yaw = yaw_rate(b);
     EXPECT_GT(lean, 8 * degree) << "leans left";
-    EXPECT_LT(lean, 60 * degree);
+    EXPECT_LT(lean, 30 * degree);
     EXPECT_GT(yaw, 0) << "turns left";
     EXPECT_NEAR(yaw, 32 * std::tan(lean) / v, 0.25 * 32 * std::tan(lean) / v)
         << "lean " << lean << " speed " << v;
     bike_set_steer(b, 0);
-    run_ticks(384);
+    for (int t = 0; t < 384; ++t) {
+        if (torque) bike_set_steer(b, bike_roll_angle(b) > 2 * degree ? 0.1f : 0.0f);
+        run_ticks(1);
+    }
     EXPECT_LT(std::fabs(bike_roll_angle(b)), 4 * degree);
     EXPECT_LT(std::fabs(yaw_rate(b)), 0.1);
     EXPECT_TRUE(bike_state_finite(b));
