@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr double foot_rate = 8;  // dab_level a second going down
-constexpr double lift_rate = 4;  // and coming up
-constexpr double fast_dab = 15;  // ft/s: faster, the foot only goes down in a deep lean
+constexpr double foot_rate = 8;             // dab_level a second going down
+constexpr double lift_rate = 4;             // and coming up
+constexpr double fast_dab = 15;             // ft/s: faster, the foot only goes down in a deep lean
 constexpr double fast_dab_lean = 0.5890486; // 33.75 degrees
 constexpr double fallen_lean = 1.0995574;   // 63 degrees: beyond, the bike lies down
 constexpr double righting_force = 400;      // lbf
@@ -78,7 +78,7 @@ void righting(bike* b, double rho, double v) {
     double w = bike_roll_rate(b);
     double target = rho >= 0 ? -M_PI / 8 : M_PI / 8;
     if (std::fabs(rho) < M_PI / 16) target *= std::fabs(rho) * 16 / M_PI;
-    double m = target > 0 && target > w ? -righting_force
+    double m = target > 0 && target > w   ? -righting_force
                : target < 0 && target < w ? righting_force
                                           : 0;
     if (std::fabs(rho) < M_PI / 32) m *= std::fabs(rho) * 32 / M_PI;
@@ -117,8 +117,7 @@ void dab_step(bike* b) {
     double lean = std::fabs(rho);
     if (v < 5 && lean > M_PI / 8 && lean < fallen_lean && !finish_fallen_rider(b) &&
         rider_race.race_running && rider_race.race_running() && b->gates_passed >= 1 &&
-        !b->finished && (b->assist_flags & assist_auto_align) && b->back_up <= 0.125 &&
-        realign(b))
+        !b->finished && (b->assist_flags & assist_auto_align) && b->back_up <= 0.125 && realign(b))
         return;
     righting(b, rho, v);
 }

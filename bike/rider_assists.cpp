@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double walking_speed = 5;      // ft/s
-constexpr double walk_back_speed = 4;    // ft/s at the height of a push
-constexpr double walk_force = 2000;      // lbf
+constexpr double walking_speed = 5;        // ft/s
+constexpr double walk_back_speed = 4;      // ft/s at the height of a push
+constexpr double walk_force = 2000;        // lbf
 constexpr double stand_still_force = 1000; // lbf
 
 // One push a second: 0 at the start of each second, 1 in its middle. Before the first whole

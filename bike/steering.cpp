@@ -24,9 +24,9 @@ double front_lock(const bike* b) {
     const dReal* p = dBodyGetPosition(b->body[front_wheel_body]);
     const terrain* t = bike_terrain();
     // No ground at all: the wheel is as good as lifted.
-    double g = t ? p[1] - (double)terrain_height(t, p[0], p[2]) -
-                       wheel_outer_radius(b->info.front_wheel)
-                 : 1.0;
+    double g =
+        t ? p[1] - (double)terrain_height(t, p[0], p[2]) - wheel_outer_radius(b->info.front_wheel)
+          : 1.0;
     return lock + (quarter_turn - lock) * clamp(2 * g, 0.0, 1.0);
 }
 

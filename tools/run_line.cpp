@@ -11,13 +11,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr float sample_step = 1;     // ft between centreline samples
-constexpr double top_speed = 45;     // ft/s on the straights
-constexpr double jump_speed = 32;    // ft/s over jumps, whoops and rhythm
+constexpr double top_speed = 40;     // ft/s on the straights
+constexpr double jump_speed = 28;    // ft/s over jumps, whoops and rhythm
+constexpr double max_lean = 0.5;     // radians
+constexpr double look_factor = 0.9;  // s: how far ahead the rider looks at his speed
 constexpr double lateral_grip = 0.5; // g the rider dares in a turn
 constexpr double fallen_lean = 70 * M_PI / 180;
 constexpr double reaction_time = 0.5; // s the rider looks ahead of his own motion
@@ -79,7 +80,7 @@ double wanted_lean(const bike* b, int sample, double v) {
     double px = hx * c + hz * s, pz = hz * c - hx * s;
     hx = px, hz = pz;
     double x = p[0] + velocity[0] * reaction_time, z = p[2] + velocity[2] * reaction_time;
-    double look = std::max(12.0, v * 0.9);
+    double look = std::max(12.0, v * look_factor);
     const centreline_sample& t =
         line()[wrap(sample + (int)((look + v * reaction_time) / sample_step))];
     double dx = t.x - x, dz = t.z - z;
@@ -87,7 +88,7 @@ double wanted_lean(const bike* b, int sample, double v) {
     // Positive toward the rider's left, (hz, -hx).
     double alpha = std::atan2(dx * hz - dz * hx, dx * hx + dz * hz);
     double curvature = 2 * std::sin(alpha) / distance;
-    return clamp(std::atan(v * v * curvature / 32), -0.8, 0.8);
+    return clamp(std::atan(v * v * curvature / 32), -max_lean, max_lean);
 }
 
 // Steers for the lean: as a lean target when the steer input is one, else as the bars' torque
@@ -99,8 +100,8 @@ float steer_for(const bike* b, double lean, double v) {
         return allowance > 0 ? (float)clamp(-lean / allowance, -1.0, 1.0) : 0.0f;
     }
     double rho = bike_roll_angle(b), w = bike_roll_rate(b);
-    double rate = clamp((lean - rho) * 2.5, -4.0, 4.0);
-    return (float)clamp((w - rate) * 2, -1.0, 1.0);
+    double rate = clamp((lean - rho) * 2, -4.0, 4.0);
+    return (float)clamp((w - rate) * 0.5, -1.0, 1.0);
 }
 
 } // namespace
@@ -118,15 +119,17 @@ void line_ride(bike* b, line_rider* r, double now) {
     double lean = std::fabs(bike_roll_angle(b));
     r->worst_lean = std::max(r->worst_lean, lean);
     if (!r->fell && lean > fallen_lean) r->fell = 1, r->fell_at = now;
-    if (getenv("RUN_LINE_TRACE") && ((int)(now * 128) % 32 == 0))
-        fprintf(stderr, "%.2f s %d feat %d v %.1f lean %.2f steer %.2f thr %.2f gear %d rpm %.0f y %.1f dab %.2f\n", now, s,
-                (int)line()[s].feature, bike_speed(b), bike_roll_angle(b), b->steer, b->throttle, b->gear, bike_rpm(b), p[1], b->dab_level);
     if (r->lap_seconds == 0 && r->covered >= rabbithill_lap_length() - sample_step)
         r->lap_seconds = now;
 
     double v = bike_speed(b), target = safe_speed(s, v);
     bike_set_clutch(b, 1);
-    bike_set_throttle(b, (float)clamp((target - v) * 0.25, 0.0, 1.0));
+    // Gentle on the throttle in a lean, and none while the rear wheel spins.
+    double rear_tread =
+        wheel_outer_radius(b->info.rear_wheel) * dJointGetHingeAngleRate(b->joint[rear_axle]);
+    double most = lean > 0.2 ? 0.4 : 1.0;
+    bike_set_throttle(
+        b, v > 8 && rear_tread > v + 3 ? 0.0f : (float)clamp((target - v) * 0.15, 0.0, most));
     float brake = (float)clamp((v - target - 2) * 0.1, 0.0, 1.0);
     bike_set_front_brake(b, brake);
     bike_set_rear_brake(b, brake);

@@ -340,8 +340,7 @@ int main(int argc, char** argv) {
     printf("ticks per second: %.0f (%.1f times real time)\n", elapsed > 0 ? tick / elapsed : 0.0,
            elapsed > 0 ? tick * tick_length / elapsed : 0.0);
     for (int n = 0; n < o.bikes; ++n) print_bike(n + 1, bikes[n]);
-    if (o.follow_line && !line_report(riders, tick * tick_length))
-        status = 1;
+    if (o.follow_line && !line_report(riders, tick * tick_length)) status = 1;
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());

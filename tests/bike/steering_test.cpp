@@ -49,9 +49,7 @@ class steering_test : public physics_test {
         assists_apply_stability(bike_setup.stability.value);
         bike_apply_setup(b);
     }
-    static double yaw_rate(const bike* b) {
-        return dBodyGetAngularVel(b->body[frame_body])[1];
-    }
+    static double yaw_rate(const bike* b) { return dBodyGetAngularVel(b->body[frame_body])[1]; }
 
     terrain ground;
     double middle = 0;
@@ -66,9 +64,8 @@ TEST(lean_allowance, by_speed) {
         int exponent;
         double lean;
     } cases[] = {
-        {0, 4, 0},           {10, 4, 0.295075}, {15, 4, 0.536893},
-        {20, 4, 2.210756},   {30, 4, 2 * M_PI}, {45, 4, 2 * M_PI},
-        {10, 32, 0.767276},  {-10, 4, 0.295075},
+        {0, 4, 0},         {10, 4, 0.295075}, {15, 4, 0.536893},  {20, 4, 2.210756},
+        {30, 4, 2 * M_PI}, {45, 4, 2 * M_PI}, {10, 32, 0.767276}, {-10, 4, 0.295075},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(lean_allowance(&b, c.speed, c.exponent), c.lean, 1e-5)
@@ -83,9 +80,8 @@ TEST(steering_lock, narrows_in_one_over_speed) {
     b.full_lock_speed = 10;
     b.restricted_lock_speed = 50;
     b.restricted_lock = (float)(5 * degree);
-    const double cases[][2] = {
-        {0, M_PI / 4}, {10, M_PI / 4}, {20, 0.349066}, {30, 0.203622}, {50, 5 * degree},
-        {80, 5 * degree}};
+    const double cases[][2] = {{0, M_PI / 4},  {10, M_PI / 4},   {20, 0.349066},
+                               {30, 0.203622}, {50, 5 * degree}, {80, 5 * degree}};
     for (const auto& c : cases) EXPECT_NEAR(steering_lock(&b, c[0]), c[1], 1e-5) << c[0];
     b.full_lock_speed = 0; // never divides: the restricted lock everywhere
     EXPECT_NEAR(steering_lock(&b, 30), 5 * degree, 1e-6);
@@ -98,11 +94,11 @@ TEST_F(steering_test, roll_angle_is_defined_in_every_pose) {
         vec3 axis;
         double angle, roll;
     } cases[] = {
-        {{0, 0, 1}, 0.3, 0.3},       // leaning left
-        {{0, 0, 1}, -0.5, -0.5},     // leaning right
-        {{1, 0, 0}, M_PI / 2, 0},    // nose straight up
-        {{1, 0, 0}, -M_PI / 2, 0},   // nose straight down
-        {{0, 1, 0}, 2.0, 0},         // turned round, upright
+        {{0, 0, 1}, 0.3, 0.3},     // leaning left
+        {{0, 0, 1}, -0.5, -0.5},   // leaning right
+        {{1, 0, 0}, M_PI / 2, 0},  // nose straight up
+        {{1, 0, 0}, -M_PI / 2, 0}, // nose straight down
+        {{0, 1, 0}, 2.0, 0},       // turned round, upright
     };
     for (const auto& c : cases) {
         dMatrix3 r;
