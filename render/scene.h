@@ -6,11 +6,11 @@
 
 #include "core/vec3.h"
 
-// The camera: position and a 3x3 rotation, row-major (element [3*row+col]); its columns are the
-// camera's right, up and backward axes in world coordinates (the view direction is minus the third
-// column).
-void scene_draw(const vec3& eye, const float rotation[9], int width, int height, int viewed_slot,
-                int riding_view);
+// clang-format off
+// The camera: position and a 3x3 rotation, row-major (element [3*row+col]); its columns are the camera's
+// right, up and backward axes in world coordinates (the view direction is minus the third column).
+void scene_draw(const vec3& eye, const float rotation[9], int width, int height, int viewed_slot, int riding_view);
+// clang-format on
 
 // What the last frame drew, reset at the start of each frame.
 struct render_stats_record {
