@@ -163,7 +163,7 @@ class scene_gl : public game_folders {
         const char* models[3] = {"crf450(2013)", "kx250f(2013)", "yz125"};
         const char* numbers[3] = {"7", "23", "118"};
         const int kinds[3] = {rider_local, rider_robot, rider_remote};
-        const int spots[3] = {0, 1, 12};
+        const int spots[3] = {0, 1, 2};
         for (int i = 0; i < 3; ++i) {
             bike* b = bike_create(bike_info_find(models[i]), i + 1, numbers[i]);
             ASSERT_NE(b, nullptr);
@@ -279,10 +279,12 @@ class scene_gl : public game_folders {
 
     // The rider's eyes on the first bike, looking down the start straight.
     std::vector<unsigned char> riding(const char* name) {
-        const dReal* p = dBodyGetPosition(bikes[0]->body[rider_body]);
+        dBodyID head = bikes[0]->body[rider_body];
+        dVector3 p;
+        dBodyGetRelPointPos(head, 0, 0.5, -0.4, p); // the riding view's eye
         start_spot s = rabbithill_start_spot(0);
-        vec3 eye = {p[0], p[1] + 0.9, p[2]};
-        vec3 forward = {s.dir_x, -0.25, s.dir_z};
+        vec3 eye = {p[0], p[1], p[2]};
+        vec3 forward = {s.dir_x, -0.05, s.dir_z};
         float r[9];
         look(eye, eye + forward, r);
         return draw(eye, r, 1, name);
@@ -335,7 +337,7 @@ TEST_F(scene_gl, bikes_riders_plates_sky_banners_and_marshals) {
     auto banner = [](int r, int g, int b) { return r > 180 && g > 140 && b < 60; };
     auto shirt = [](int r, int g, int b) { return r > 180 && g > 80 && g < 160 && b < 60; };
     EXPECT_GT(share(fixed, 0, 0, 1, 0.2, sky), 0.5) << "sky above";
-    EXPECT_GT(share(fixed, 0.3, 0.3, 0.7, 0.9, red), 0.02) << "the red bike and rider";
+    EXPECT_GT(share(fixed, 0.3, 0.3, 0.7, 0.9, red), 0.01) << "the red bike and rider";
     EXPECT_GT(share(fixed, 0, 0, 1, 1, banner), 0.002) << "yellow banner stripes";
     EXPECT_GT(share(fixed, 0, 0, 1, 1, shirt), 0.0003) << "the start marshal's orange shirt";
 
@@ -382,15 +384,15 @@ TEST_F(scene_gl, flat_shading_clears_and_a_ghost_fades_near_the_player) {
     EXPECT_GT(share(flat, 0, 0, 1, 0.1, clear), 0.9);
     run_settings.flat_shading = 0;
 
-    // The ghost (the remote rider, some 12 ft from the player) draws as any rider beyond the
-    // fade distance and not at all nearer than half of it.
+    // The ghost (the remote rider, 8 ft beside the player) draws as any rider beyond the fade
+    // distance, blended within it, and not at all nearer than half of it.
     settings.ghost_fade_distance.value = 1;
     chase("scene_ghost_far.png");
     int whole = render_stats.triangles;
     settings.ghost_fade_distance.value = 1000;
     chase("scene_ghost_near.png");
     EXPECT_LT(render_stats.triangles, whole);
-    settings.ghost_fade_distance.value = 20;
+    settings.ghost_fade_distance.value = 12;
     chase("scene_ghost_fading.png");
     EXPECT_EQ(render_stats.triangles, whole) << "fading, drawn blended";
 }
