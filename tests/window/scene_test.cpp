@@ -267,13 +267,17 @@ class scene_gl : public game_folders {
     }
 
     // The chase camera behind the first bike.
-    std::vector<unsigned char> chase(const char* name) {
+    void chase_camera(vec3* eye, float r[9]) {
         const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
         start_spot s = rabbithill_start_spot(0);
         vec3 target = {p[0], p[1] + 1, p[2]};
-        vec3 eye = target - vec3{s.dir_x, 0, s.dir_z} * 13 + vec3{3, 4, 0};
+        *eye = target - vec3{s.dir_x, 0, s.dir_z} * 13 + vec3{3, 4, 0};
+        look(*eye, target, r);
+    }
+    std::vector<unsigned char> chase(const char* name) {
+        vec3 eye;
         float r[9];
-        look(eye, target, r);
+        chase_camera(&eye, r);
         return draw(eye, r, 0, name);
     }
 
@@ -395,6 +399,44 @@ TEST_F(scene_gl, flat_shading_clears_and_a_ghost_fades_near_the_player) {
     settings.ghost_fade_distance.value = 12;
     chase("scene_ghost_fading.png");
     EXPECT_EQ(render_stats.triangles, whole) << "fading, drawn blended";
+}
+
+TEST_F(scene_gl, a_flare_shows_over_a_bright_source_and_not_behind_the_ground) {
+    // A white sky: the source of a flare in it is bright in every colour.
+    std::string white = picture(8, 8, [](int, int, unsigned char* p) { set(p, 255, 255, 255); });
+    for (const char* n :
+         {"test_sky_n.png", "test_sky_e.png", "test_sky_s.png", "test_sky_w.png", "test_sky_u.png"})
+        write(n, white);
+    write("test_flare.png", picture(16, 16, [](int x, int y, unsigned char* p) {
+              double dx = x - 7.5, dy = y - 7.5;
+              int a = dx * dx + dy * dy < 56 ? 255 : 0;
+              set(p, 255, 255, 255, a);
+          }));
+    settings.lens_flare.index = 1;
+    vec3 eye;
+    float r[9];
+    chase_camera(&eye, r);
+    // One element, mirrored through the screen centre onto the ground, in magenta.
+    auto flare_towards = [&](double x, double y) {
+        lens_flare f;
+        f.elements.push_back({{0, -1}, {1, 0, 1}, 0.08f, "@test_flare.png"});
+        for (int i = 0; i < 3; ++i)
+            f.where[i] = (float)(x * r[3 * i] + y * r[3 * i + 1] - r[3 * i + 2]);
+        f.directional = 1;
+        track_lighting.flares = {f};
+        scene_lists_free(); // the flare's textures are looked up again
+        scene_world.ground = &ground;
+        scene_world.people = &people;
+    };
+    auto magenta = [](int r, int g, int b) { return r > 200 && b > 200 && g < 160; };
+    flare_towards(0.6, 0.7);
+    std::vector<unsigned char> seen = draw(eye, r, 0, "scene_flare.png");
+    EXPECT_GT(share(seen, 0, 0.5, 0.5, 1, magenta), 0.002) << "the element on the ground";
+    settings.lens_flare.index = 0;
+    EXPECT_EQ(share(draw(eye, r, 0, "scene_flare_off.png"), 0, 0, 1, 1, magenta), 0);
+    settings.lens_flare.index = 1;
+    flare_towards(0.6, -0.3); // below the horizon: the ground hides it
+    EXPECT_EQ(share(draw(eye, r, 0, "scene_flare_hidden.png"), 0, 0, 1, 1, magenta), 0);
 }
 
 } // namespace
