@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int mesh_cells = 128; // cells a side at most; finer grids are thinned
+constexpr int mesh_cells = 128;                     // cells a side at most; finer grids are thinned
 constexpr uint8_t unknown_tile[3] = {128, 104, 80}; // dirt, for a tile whose picture is missing
 constexpr float full_shading = 128;                 // a shading byte of full brightness
 
@@ -122,6 +122,7 @@ void ground_plain_draw(const terrain* t, const vec3&) {
         draw_arrays();
     gl.Color4f(1, 1, 1, 1);
     gl.Enable(GL_TEXTURE_2D);
+    render_stats.ground_triangles += (int)mesh.indices.size() / 3;
     render_stats.triangles += (int)mesh.indices.size() / 3;
     render_stats.vertices += (int)mesh.positions.size() / 3;
 }

@@ -180,6 +180,7 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
                        track_lighting.near_plane,
                        track_lighting.far_plane};
     flares_draw(eye, rotation, view);
+    render_stats.model_triangles = model_counts.triangles;
     render_stats.triangles += model_counts.triangles;
     render_stats.vertices += model_counts.vertices;
     render_stats.shader_switches = shader_switch_count() - switches;

@@ -334,7 +334,9 @@ double share(const std::vector<unsigned char>& rgb, double x0, double y0, double
 TEST_F(scene_gl, bikes_riders_plates_sky_banners_and_marshals) {
     std::vector<unsigned char> fixed = chase("scene_chase_fixed.png");
     ASSERT_FALSE(fixed.empty());
-    EXPECT_GT(render_stats.triangles, 1000);
+    EXPECT_GT(render_stats.ground_triangles, 1000);
+    EXPECT_GT(render_stats.model_triangles, 1000);
+    EXPECT_GT(render_stats.texture_binds, 10);
     EXPECT_GT(render_stats.billboards, 4) << "banners, marshals and the lap board";
     auto sky = [](int r, int g, int b) { return b > 200 && b > r + 20 && g > 120; };
     auto red = [](int r, int g, int b) { return r > 120 && g < 70 && b < 70; };
