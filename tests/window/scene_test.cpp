@@ -11,6 +11,7 @@
 #include "platform/gl.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "race/timing.h"
 #include "render/render.h"
 #include "render/scene.h"
 #include "render/scene_lists.h"
@@ -223,8 +224,8 @@ class scene_gl : public game_folders {
                           "@test_flag.png"};
         people.marshals.push_back(f);
         scene_world.people = &people;
-        scene_world.race_laps = 3;
-        scene_world.halfway_lap = 2;
+        race_timing.race_laps = 3;
+        race_timing.halfway_lap = 2;
 
         // The start flaps in front of the first two places.
         model* flap = model_load("@startgate.rw");
