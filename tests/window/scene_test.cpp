@@ -348,6 +348,17 @@ TEST_F(scene_gl, bikes_riders_plates_sky_banners_and_marshals) {
     EXPECT_GT(share(fixed, 0, 0, 1, 1, banner), 0.002) << "yellow banner stripes";
     EXPECT_GT(share(fixed, 0, 0, 1, 1, shirt), 0.0003) << "the start marshal's orange shirt";
 
+    // From the side, for a person to look at: the bike, the seated rider, the side plate.
+    {
+        const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
+        start_spot s = rabbithill_start_spot(0);
+        vec3 target = {p[0], p[1] + 0.5, p[2]}, right = {-s.dir_z, 0, s.dir_x};
+        vec3 eye = target + right * 9 + vec3{0, 1.5, 0};
+        float r[9];
+        look(eye, target, r);
+        std::vector<unsigned char> side = draw(eye, r, 0, "scene_side.png");
+        EXPECT_GT(share(side, 0.25, 0.2, 0.75, 0.9, red), 0.008);
+    }
     std::vector<unsigned char> seat = riding("scene_riding_fixed.png");
     ASSERT_FALSE(seat.empty());
     EXPECT_GT(share(seat, 0, 0, 1, 0.15, sky), 0.5);
@@ -402,6 +413,19 @@ TEST_F(scene_gl, flat_shading_clears_and_a_ghost_fades_near_the_player) {
     settings.ghost_fade_distance.value = 12;
     chase("scene_ghost_fading.png");
     EXPECT_EQ(render_stats.triangles, whole) << "fading, drawn blended";
+
+    // The riding view: the first-person rider, or none; the swingarm and rear wheel come back
+    // once the rider is off the bike.
+    riding("scene_riding_first_person.png");
+    int first_person = render_stats.model_triangles;
+    settings.hide_rider.index = 1;
+    riding("scene_riding_no_rider.png");
+    int no_rider = render_stats.model_triangles;
+    EXPECT_LT(no_rider, first_person);
+    bikes[0]->crash_timer = 100;
+    riding("scene_riding_crashed.png");
+    EXPECT_GT(render_stats.model_triangles, no_rider);
+    bikes[0]->crash_timer = 0;
 }
 
 TEST_F(scene_gl, a_flare_shows_over_a_bright_source_and_not_behind_the_ground) {
