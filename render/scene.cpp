@@ -70,6 +70,8 @@ void set_camera(const float r[9], int width, int height) {
 void set_fog() {
     const lighting_record& l = track_lighting;
     if (!(l.fog_density > 0)) {
+        // The shader programs fog by the density whether or not fog is on.
+        scene_gl.Fogf(GL_FOG_DENSITY, 0);
         gl.Disable(GL_FOG);
         return;
     }
