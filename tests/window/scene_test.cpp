@@ -467,4 +467,30 @@ TEST_F(scene_gl, a_flare_shows_over_a_bright_source_and_not_behind_the_ground) {
     EXPECT_EQ(share(draw(eye, r, 0, "scene_flare_hidden.png"), 0, 0, 1, 1, magenta), 0);
 }
 
+// Rabbithill as the track loader leaves it: its sky, banners, marshals and hay bales around a
+// bike on the start straight. Kept for a person to look at.
+TEST_F(scene_gl, rabbithill_as_loaded) {
+    for (bike* b : bikes) bike_destroy(b);
+    bikes.clear();
+    race_slots_clear();
+    bike_set_terrain(nullptr);
+    scene_lists_free();
+    current_track.statues.clear();
+    terrain_free(&ground);
+    ASSERT_TRUE(load_track("@rabbithill"));
+    bike_set_terrain(&ground);
+    bike* b = bike_create(bike_info_find("crf450(2013)"), 1, "7");
+    ASSERT_NE(b, nullptr);
+    start_spot s = rabbithill_start_spot(0);
+    bike_stand(b, &ground, s.x, s.z, s.dir_x, s.dir_z, 0);
+    bikes.push_back(b);
+    race_state.slots[0].bike = b;
+    race_state.slots[0].kind = rider_local;
+    std::vector<unsigned char> seen = chase("scene_rabbithill.png");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_GT(render_stats.model_triangles, 1000);
+    EXPECT_GT(render_stats.ground_triangles, 1000);
+    free_track();
+}
+
 } // namespace
