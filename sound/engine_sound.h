@@ -6,10 +6,12 @@
 #pragma once
 
 #include "core/vec3.h"
+#include "sound/sound.h"
 
 #include <string>
 #include <vector>
 
+struct bike;
 struct sound;
 struct stream;
 
@@ -65,12 +67,11 @@ struct engine_input {
     vec3 velocity;   // ft/s
 };
 
-// The ear: the viewed camera's position, velocity and x axis (to its right).
-struct sound_listener {
-    vec3 position;
-    vec3 velocity;
-    vec3 x_axis;
-};
+// What the bike's drivetrain and frame body tell its voice now.
+engine_input engine_input_of(const bike* b);
+// The texture name that picks the bike's sound description: the paint it wears, else its
+// model's default.
+const char* engine_sound_texture_of(const bike* b);
 
 // One grain oscillator: a waveform read at a stretched rate.
 struct engine_grain {
@@ -92,6 +93,14 @@ struct engine_voice {
     int32_t event_phase; // 24-bit fraction of the way to the next event
     int event_count;
     engine_grain grains[4];
+};
+
+// A rider slot's voice, with the bike it was made for: a new bike in the slot, or one of
+// another class or paint, gets a voice of its own.
+struct sound_voice {
+    engine_voice voice;
+    const bike* owner; // null until the slot's bike is known
+    std::string bike_class, texture;
 };
 
 // The class defaults: "50", four-stroke (a class ending in "f", or no class), two-stroke.
