@@ -32,9 +32,12 @@ void sound_voice_start(int slot, const char* bike_class, const char* texture_nam
     if (slot < 0 || slot >= slot_count) return;
     sound_voice_stop(slot);
     auto v = std::make_unique<sound_voice>();
+    v->owner = race_state.slots[slot].bike;
+    // No texture given: the bike's own paint names the description.
+    if ((!texture_name || !*texture_name) && v->owner)
+        texture_name = engine_sound_texture_of(v->owner);
     engine_voice_create(&v->voice, bike_class, texture_name);
     // Made for the slot's bike as it is now, whatever names the caller chose.
-    v->owner = race_state.slots[slot].bike;
     v->bike_class = v->owner ? v->owner->info.class_name : or_empty(bike_class);
     v->texture = v->owner ? engine_sound_texture_of(v->owner) : or_empty(texture_name);
     race_state.slots[slot].voice = v.release();
