@@ -59,6 +59,16 @@ void sound_voice_stop(int slot) {
     s.voice = nullptr;
 }
 
+int sound_voice_pipe(int slot, const char* values) {
+    if (slot < 0 || slot >= slot_count || !race_state.slots[slot].bike) return 0;
+    sound_voices_follow_bikes();
+    rider_slot& s = race_state.slots[slot];
+    const std::string& bike_class = s.bike->info.class_name;
+    bool four_stroke = bike_class == "250f" || bike_class == "450f";
+    engine_sound_pipe_text(&s.voice->voice.config, values ? values : "", four_stroke);
+    return 1;
+}
+
 void sound_voices_follow_bikes() {
     for (int slot = 0; slot < slot_count; ++slot) {
         rider_slot& s = race_state.slots[slot];

@@ -108,6 +108,8 @@ void engine_sound_default(engine_sound_config* config, const char* bike_class);
 // The echo line from pipe length L, spread S, gain G and taps a..b (clamped).
 void engine_sound_pipe(engine_sound_config* config, double length, double spread, double gain,
                        int first, int last);
+// A pipe line's values "%f %f %f %d %d", those left out from the four- or two-stroke pipe.
+void engine_sound_pipe_text(engine_sound_config* config, const char* values, bool four_stroke);
 // Reads a description. Lines it does not know are logged and skipped.
 void engine_sound_read(engine_sound_config* config, stream* s, const char* file_name);
 // The description for a texture and class: the texture's own ".braap", its "-" shortened

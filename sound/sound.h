@@ -23,6 +23,11 @@ void sound_voice_stop(int slot);
 // voice reads its sound description; the first voice also builds the built-in tables.
 void sound_voices_follow_bikes();
 
+// The console's pipe line for the slot's voice: "%f %f %f %d %d" (length, spread, gain, first
+// and last tap), values left out taking the four-stroke pipe on a "250f" or "450f" and the
+// two-stroke pipe on other classes. 0 when the slot has no bike.
+int sound_voice_pipe(int slot, const char* values);
+
 // The ear for the following frames: the viewed camera (set by the view code every frame).
 void sound_listener_set(const sound_listener& listener);
 // Back to the default ear, used until the view code sets one: on the viewed bike's frame,

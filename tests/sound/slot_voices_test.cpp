@@ -97,6 +97,24 @@ TEST_F(SlotVoices, EveryBikeGetsTheVoiceOfItsClassAndLosesItWithTheBike) {
     EXPECT_EQ(race_state.slots[5].voice, kept);
 }
 
+// The console's pipe line: values left out come from the stroke of the bike's class.
+TEST_F(SlotVoices, APipeLineForTheSlotTakesItsStrokesDefaults) {
+    put_bike(0, "cr125");
+    put_bike(1, "crf450(2013)");
+    EXPECT_EQ(sound_voice_pipe(2, "5"), 0); // no bike
+    ASSERT_EQ(sound_voice_pipe(0, "3"), 1);
+    ASSERT_EQ(sound_voice_pipe(1, ""), 1);
+    engine_sound_config two{}, four{};
+    engine_sound_pipe(&two, 3, 0.3, -0.75, 0, 15);
+    engine_sound_pipe(&four, 5, 0.9182072, -0.85, 0, 15);
+    for (int k = 0; k < echo_taps; ++k) {
+        EXPECT_EQ(voice(0)->config.tap_delay[k], two.tap_delay[k]) << k;
+        EXPECT_EQ(voice(0)->config.tap_gain[k], two.tap_gain[k]) << k;
+        EXPECT_EQ(voice(1)->config.tap_delay[k], four.tap_delay[k]) << k;
+        EXPECT_EQ(voice(1)->config.tap_gain[k], four.tap_gain[k]) << k;
+    }
+}
+
 // Full throttle with the clutch pulled on a bike hung in the air: the engine revs up, and
 // the voice fires at the bike's own engine speed, heard at its load.
 TEST_F(SlotVoices, TheVoiceFiresAtTheBikesEngineSpeed) {
