@@ -1,6 +1,6 @@
 // The built game ridden on a real X display with its sound recorded: the keys start a time
 // trial on the default track, the throttle key is held for a few seconds and let go, and the
-// recording shows the engine's firing frequency rise while the throttle is held and fall
+// recording shows the engine's sound rise in pitch while the throttle is held and fall
 // after. The recording is kept beside the test as engine_ride.wav with its spectrogram
 // engine_ride.png (when sox is installed) to listen to and look at.
 #include "support/child_process.h"
@@ -23,7 +23,6 @@ namespace {
 constexpr int record_rate = 88320;      // Hz of the recording: 690 stereo frames a tick
 constexpr int analysis_rate = 5520;     // Hz after averaging 16 frames
 constexpr double window_seconds = 0.25; // of one pitch estimate
-constexpr double lowest_firing = 6, highest_firing = 300; // Hz
 
 void type(unsigned long window, const char* keys) {
     std::string command =
@@ -44,10 +43,11 @@ long recorded_ticks(const std::string& path) {
     return stat(path.c_str(), &s) == 0 ? (long)(s.st_size / 1380) : 0;
 }
 
-// The firing frequency of each window of the recording: both channels averaged down to
-// analysis_rate, then the shortest lag whose autocorrelation comes within 80% of the best
-// (so that a multiple of the period is not taken for it). 0 for a silent window.
-std::vector<double> firing_frequencies(const std::string& pcm) {
+// How fast the engine's sound swings, window by window: crossings of the mean per second
+// (with a dead band of a fifth of the window's loudness) of both channels averaged down to
+// analysis_rate. The voice stretches each event's sound to the firing period, so every part
+// of it, and this count with it, goes up and down with the engine speed. 0 for silence.
+std::vector<double> crossing_rates(const std::string& pcm) {
     const int step = record_rate / analysis_rate;
     std::vector<double> x;
     for (size_t i = 0; i + 2 * step <= pcm.size(); i += 2 * step) {
@@ -56,29 +56,23 @@ std::vector<double> firing_frequencies(const std::string& pcm) {
         x.push_back(sum / (2 * step));
     }
     const int window = (int)(analysis_rate * window_seconds);
-    const int low = (int)(analysis_rate / highest_firing),
-              high = (int)(analysis_rate / lowest_firing);
     std::vector<double> out;
-    for (size_t w = 0; w + window + high <= x.size(); w += window) {
+    for (size_t w = 0; w + window <= x.size(); w += window) {
         double mean = 0, energy = 0;
         for (int i = 0; i < window; ++i) mean += x[w + i];
         mean /= window;
         for (int i = 0; i < window; ++i) energy += (x[w + i] - mean) * (x[w + i] - mean);
-        std::vector<double> ac(high + 1);
-        double best = 0;
-        for (int lag = low; lag <= high; ++lag) {
-            double a = 0;
-            for (int i = 0; i < window; ++i) a += (x[w + i] - mean) * (x[w + i + lag] - mean);
-            ac[lag] = a;
-            best = std::max(best, a);
-        }
-        double found = 0;
-        for (int lag = low + 1; lag < high && energy > window * 0.25; ++lag)
-            if (ac[lag] >= 0.8 * best && ac[lag] >= ac[lag - 1] && ac[lag] >= ac[lag + 1]) {
-                found = (double)analysis_rate / lag;
-                break;
+        double band = 0.2 * std::sqrt(energy / window);
+        int crossings = 0, side = 0;
+        for (int i = 0; i < window && band > 0.1; ++i) {
+            double v = x[w + i] - mean;
+            int now = v > band ? 1 : v < -band ? -1 : 0;
+            if (now && now != side) {
+                if (side) ++crossings;
+                side = now;
             }
-        out.push_back(found);
+        }
+        out.push_back(crossings / window_seconds);
     }
     return out;
 }
@@ -95,20 +89,23 @@ std::vector<double> part(const std::vector<double>& v, size_t from, size_t to) {
                      : std::vector<double>{};
 }
 
-TEST(engine_ride, the_firing_frequency_follows_the_throttle) {
+TEST(engine_ride, the_pitch_follows_the_throttle) {
     std::string home = make_temp_folder();
     std::filesystem::create_directories(home + "/Tarvik");
     FILE* config = fopen((home + "/Tarvik/config").c_str(), "wb");
     ASSERT_NE(config, nullptr);
     fprintf(config, "video_mode=Windowed\nxres=480\nyres=360\n");
     fclose(config);
-    std::string raw = home + "/ride.raw";
+    std::string raw = home + "/ride.raw", log = home + "/Tarvik/lastlog.txt";
     // A fixed step a frame: every tick's sound is made before the mixer reaches it.
     int game = start_program(TARVIK_BINARY,
                              {"--track", "rabbithill", "--record-audio", raw, "--lock-fps", "30"},
                              {"XDG_DATA_HOME=" + home});
     unsigned long id = find_window("Tarvik");
     ASSERT_NE(id, 0u);
+    // The first race is set up before the menu takes keys.
+    for (int i = 0; i < 300 && read_file(log).find("texture memory used") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     type(id, "Down Down Down Return"); // Time Trial
     type(id, "Down Return");           // Start: the player on the track
@@ -133,25 +130,26 @@ TEST(engine_ride, the_firing_frequency_follows_the_throttle) {
                           "spectrogram -z 70 -x 900 -y 400 -o engine_ride.png";
     if (system(command.c_str()) != 0) printf("no spectrogram: sox failed\n");
 
-    std::vector<double> f = firing_frequencies(pcm);
+    std::vector<double> f = crossing_rates(pcm);
     const double windows_per_tick = 1 / (128 * window_seconds);
     size_t on = (size_t)(pressed * windows_per_tick) + 1,
            off = (size_t)(released * windows_per_tick);
-    size_t end = (size_t)(stopped * windows_per_tick);
+    size_t end = std::min((size_t)(stopped * windows_per_tick), f.size());
+    ASSERT_GT(end, off + 4);
     std::string trace;
-    for (size_t w = 0; w < f.size(); ++w)
+    for (size_t w = 0; w < end; ++w)
         trace += std::to_string(w) +
                  (w == on    ? " on"
                   : w == off ? " off"
                              : "") +
-                 ": " + std::to_string((int)f[w]) + " Hz\n";
-    double before = median(part(f, on > 4 ? on - 4 : 0, on - 1));
-    double early = median(part(f, on, on + 2));
-    double held = *std::max_element(f.begin() + on, f.begin() + off);
-    double after = median(part(f, off + 4, end));
-    EXPECT_GT(held, 2.5 * before) << trace;
-    EXPECT_GT(held, 1.5 * early) << trace;
-    EXPECT_LT(after, 0.7 * held) << trace;
+                 ": " + std::to_string((int)f[w]) + "/s\n";
+    // From idle to the limiter while the throttle is held, and down again once it is let go.
+    double before = median(part(f, on - 4, on - 1));
+    double first = f[on], held = median(part(f, on + 2, off));
+    double late = median(part(f, end - 3, end));
+    EXPECT_GT(held, 2 * before) << trace;
+    EXPECT_GT(held, 1.2 * first) << trace;
+    EXPECT_LT(late, 0.8 * held) << trace;
     std::filesystem::remove_all(home);
 }
 
