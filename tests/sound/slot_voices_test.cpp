@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,6 +61,7 @@ class SlotVoices : public game_folders {
         return v ? &v->voice : nullptr;
     }
     std::string table_name(int slot) { return voice(slot)->config.table->name; }
+    std::string hung_ride(std::vector<double>* rpm, std::vector<double>* firing);
 };
 
 TEST_F(SlotVoices, EveryBikeGetsTheVoiceOfItsClassAndLosesItWithTheBike) {
@@ -115,19 +117,45 @@ TEST_F(SlotVoices, APipeLineForTheSlotTakesItsStrokesDefaults) {
     }
 }
 
-// Full throttle with the clutch pulled on a bike hung in the air: the engine revs up, and
-// the voice fires at the bike's own engine speed, heard at its load.
-TEST_F(SlotVoices, TheVoiceFiresAtTheBikesEngineSpeed) {
-    ASSERT_NE(audio_open_readback(88320, 690), nullptr);
+// Full throttle with the clutch pulled on a bike hung in the air, a frame every other tick,
+// recorded through the readback mixer: the engine revs up, and the voice fires at the bike's
+// own engine speed. Gives the recording; rpm and firing rate per frame.
+std::string SlotVoices::hung_ride(std::vector<double>* rpm, std::vector<double>* firing) {
+    std::string pcm;
+    if (!audio_open_readback(88320, 690)) return pcm;
     bike* b = put_bike(0, "crf450(2013)");
-    ASSERT_NE(b, nullptr);
+    if (!b) return pcm;
     dJointID hold = dJointCreateFixed(physics_world(), nullptr);
     dJointAttach(hold, b->body[frame_body], nullptr);
     dJointSetFixed(hold);
     bike_set_auto_shift(b, 0);
     b->clutch = 0;
     b->throttle = 1;
+    for (int tick = 0; tick < 256; ++tick) {
+        bike_contacts(b);
+        physics_world_step(tick_length);
+        bike_post_step(b, 0);
+        ++race_state.tick_count;
+        if (tick % 2 == 0) {
+            sound_voices_follow_bikes();
+            sound_voice_update(0, 1);
+            rpm->push_back(bike_rpm(b));
+            firing->push_back(voice(0)->firing_rate);
+        }
+        int bytes = 0;
+        const unsigned char* block = audio_mix_block(&bytes);
+        pcm.append((const char*)block, (size_t)bytes);
+    }
+    return pcm;
+}
 
+TEST_F(SlotVoices, TheVoiceFiresAtTheBikesEngineSpeedTheSameOnEveryRun) {
+    std::vector<double> rpm, firing;
+    std::string first = hung_ride(&rpm, &firing);
+    ASSERT_EQ(first.size(), 256u * 1380);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](char c) { return c != (char)128; }),
+              (long)first.size() / 2);
+    bike* b = race_state.slots[0].bike;
     engine_input in = engine_input_of(b);
     EXPECT_FLOAT_EQ(in.rpm, bike_rpm(b));
     EXPECT_FLOAT_EQ(in.throttle, 1);
@@ -137,21 +165,6 @@ TEST_F(SlotVoices, TheVoiceFiresAtTheBikesEngineSpeed) {
     EXPECT_EQ(in.position.y, p[1]);
     EXPECT_EQ(in.position.z, p[2]);
 
-    std::vector<double> rpm, firing;
-    for (int tick = 0; tick < 256; ++tick) {
-        bike_contacts(b);
-        physics_world_step(tick_length);
-        bike_post_step(b, 0);
-        ++race_state.tick_count;
-        if (tick % 2) continue; // a frame every other tick
-        sound_voices_follow_bikes();
-        sound_voice_update(0, 1);
-        int bytes = 0;
-        audio_mix_block(&bytes);
-        audio_mix_block(&bytes);
-        rpm.push_back(bike_rpm(b));
-        firing.push_back(voice(0)->firing_rate);
-    }
     EXPECT_EQ(voice(0)->last_rpm, (double)bike_rpm(b));
     EXPECT_GT(rpm.back(), rpm.front() + 6000);
     // Once the play position has made room, events fire at half the engine's turns a second,
@@ -161,6 +174,13 @@ TEST_F(SlotVoices, TheVoiceFiresAtTheBikesEngineSpeed) {
     // The bike makes no sound of its own when the ear is the bike.
     EXPECT_EQ(voice(0)->out->volume, 32767);
     EXPECT_EQ(voice(0)->out->pan, 0);
+
+    // The same ride again in a fresh world sounds the same to the byte.
+    TearDown();
+    SetUp();
+    rpm.clear();
+    firing.clear();
+    EXPECT_TRUE(hung_ride(&rpm, &firing) == first);
 }
 
 TEST_F(SlotVoices, TheEarIsTheViewedBikeUntilTheViewSetsOne) {
