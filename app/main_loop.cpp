@@ -76,6 +76,7 @@ bool slot_silent(int s) {
 }
 
 void update_sound() {
+    sound_voices_follow_bikes();
     if (!audio_is_open()) return;
     float frame_gain;
     if (loop_state.paused || loop_state.view_mode == view_editor)

@@ -57,11 +57,7 @@ std::string trimmed(const char* text) {
 void read_line(engine_sound_config* c, const char* line, const char* file_name, int number) {
     const char* rest;
     if ((rest = after_keyword(line, "pipe"))) {
-        double length = four_stroke_pipe.length, spread = four_stroke_pipe.spread,
-               gain = four_stroke_pipe.gain;
-        int first = 0, last = echo_taps - 1;
-        sscanf(rest, "%lf %lf %lf %d %d", &length, &spread, &gain, &first, &last);
-        engine_sound_pipe(c, length, spread, gain, first, last);
+        engine_sound_pipe_text(c, rest, true);
         return;
     }
     struct number_line {
@@ -144,6 +140,14 @@ stream* open_bike_description(const char* texture_name, std::string* found) {
 }
 
 } // namespace
+
+void engine_sound_pipe_text(engine_sound_config* c, const char* values, bool four_stroke) {
+    pipe_values pipe = four_stroke ? four_stroke_pipe : two_stroke_pipe;
+    double length = pipe.length, spread = pipe.spread, gain = pipe.gain;
+    int first = 0, last = echo_taps - 1;
+    sscanf(values, "%lf %lf %lf %d %d", &length, &spread, &gain, &first, &last);
+    engine_sound_pipe(c, length, spread, gain, first, last);
+}
 
 void engine_sound_default(engine_sound_config* c, const char* bike_class) {
     memset(c, 0, sizeof *c);

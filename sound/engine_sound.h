@@ -6,10 +6,12 @@
 #pragma once
 
 #include "core/vec3.h"
+#include "sound/sound.h"
 
 #include <string>
 #include <vector>
 
+struct bike;
 struct sound;
 struct stream;
 
@@ -65,12 +67,11 @@ struct engine_input {
     vec3 velocity;   // ft/s
 };
 
-// The ear: the viewed camera's position, velocity and x axis (to its right).
-struct sound_listener {
-    vec3 position;
-    vec3 velocity;
-    vec3 x_axis;
-};
+// What the bike's drivetrain and frame body tell its voice now.
+engine_input engine_input_of(const bike* b);
+// The texture name that picks the bike's sound description: the paint it wears, else its
+// model's default.
+const char* engine_sound_texture_of(const bike* b);
 
 // One grain oscillator: a waveform read at a stretched rate.
 struct engine_grain {
@@ -94,11 +95,21 @@ struct engine_voice {
     engine_grain grains[4];
 };
 
+// A rider slot's voice, with the bike it was made for: a new bike in the slot, or one of
+// another class or paint, gets a voice of its own.
+struct sound_voice {
+    engine_voice voice;
+    const bike* owner; // null until the slot's bike is known
+    std::string bike_class, texture;
+};
+
 // The class defaults: "50", four-stroke (a class ending in "f", or no class), two-stroke.
 void engine_sound_default(engine_sound_config* config, const char* bike_class);
 // The echo line from pipe length L, spread S, gain G and taps a..b (clamped).
 void engine_sound_pipe(engine_sound_config* config, double length, double spread, double gain,
                        int first, int last);
+// A pipe line's values "%f %f %f %d %d", those left out from the four- or two-stroke pipe.
+void engine_sound_pipe_text(engine_sound_config* config, const char* values, bool four_stroke);
 // Reads a description. Lines it does not know are logged and skipped.
 void engine_sound_read(engine_sound_config* config, stream* s, const char* file_name);
 // The description for a texture and class: the texture's own ".braap", its "-" shortened
