@@ -5,6 +5,7 @@
 
 #include "bike/bike_assets.h"
 #include "render/gl_caps.h"
+#include "render/ground.h"
 #include "render/shaders.h"
 #include "render/text.h"
 #include "resources/model.h"
@@ -27,7 +28,9 @@ void plate_number(const char* text, uint8_t* rgba, int size) {
 } // namespace
 
 int gl_load_capabilities() {
-    return gl_ready = gl_caps_load();
+    gl_ready = gl_caps_load();
+    if (gl_ready) ground_install_hooks(); // terrains loaded from now on get ground textures
+    return gl_ready;
 }
 
 int gl_shaders_usable() {
@@ -107,5 +110,7 @@ void draw_centered_row(int row, const char* text) {
     text_centred(1, 1, 1, 1, 0, half_width * text_rows / half_height, text);
     overlay_end();
 }
-void terrain_frame_update(int) {}
+void terrain_frame_update(int budget) {
+    lod_step(budget);
+}
 void scene_lists_free() {}
