@@ -54,11 +54,12 @@ void fetch_vector(const texel_source& s, int32_t u, int32_t v, uint16_t out[4]) 
     }
     int32_t uu = u - 0x8000, vv = v - 0x8000;
     int i = uu >> 16, k = vv >> 16;
-    uint32_t f = uu & 0xFFFF, g = vv & 0xFFFF;
+    // The fractions keep the plain path's 8 bits, so that the two agree within one.
+    uint32_t f = uu & 0xFF00, g = vv & 0xFF00;
     if (i < 0) i = 0, f = 0;
-    if (i > s.width - 2) i = s.width - 2, f = 0xFFFF;
+    if (i > s.width - 2) i = s.width - 2, f = 0xFF00;
     if (k < 0) k = 0, g = 0;
-    if (k > s.height - 2) k = s.height - 2, g = 0xFFFF;
+    if (k > s.height - 2) k = s.height - 2, g = 0xFF00;
     const uint8_t* p00 = s.rgba + 4 * ((size_t)k * s.width + i);
     const uint8_t* p01 = p00 + 4 * (size_t)s.width;
 #if defined(__SSE2__)
@@ -115,7 +116,9 @@ int shade_plain(int d, int s) {
 }
 
 int shade_vector(int d, int s) {
-    uint32_t p = (((uint32_t)d * 257 * ((uint32_t)s * 257)) >> 16) >> 7;
+    // s widened as s * 256 rather than s * 257: the product stays within one of the plain one
+    // up to the limit.
+    uint32_t p = (((uint32_t)d * 257 * ((uint32_t)s << 8)) >> 16) >> 7;
     return (int)std::min<uint32_t>(p, 255);
 }
 
