@@ -88,10 +88,14 @@ void fetch_vector(const texel_source& s, int32_t u, int32_t v, uint16_t out[4]) 
                                               0xFFFF);
     }
 #endif
+    // Alpha with the plain path's weights: an alpha one off would move the whole blend.
+    uint32_t a8 = (p00[3] * (256 - (f >> 8)) * (256 - (g >> 8)) + p00[7] * (f >> 8) * (256 - (g >> 8)) +
+                   p01[3] * (256 - (f >> 8)) * (g >> 8) + p01[7] * (f >> 8) * (g >> 8)) >> 16;
+    out[3] = (uint16_t)(a8 * 257);
 }
 
 void put_vector(uint8_t* d, const uint16_t texel[4]) {
-    int a = texel[3] >> 8;
+    int a = ((texel[3] + 1) * 255) >> 16; // back to 0..255: the inverse of b * 257
     for (int c = 0; c < 3; ++c) d[c] = (uint8_t)blend_vector(texel[c], d[c], a);
 }
 
@@ -106,7 +110,8 @@ int blend_plain(int source, int destination, int alpha) {
 int blend_vector(int source16, int destination, int alpha) {
     if (alpha >= 255) return source16 >> 8;
     if (alpha <= 0) return destination;
-    uint32_t a = (uint32_t)alpha * 257, na = (uint32_t)(255 - alpha) * 257;
+    // Weights widened as a * 256, so that the sum stays within one of the plain division.
+    uint32_t a = (uint32_t)alpha << 8, na = (uint32_t)(255 - alpha) << 8;
     uint32_t sum = (((uint32_t)source16 * a) >> 16) + (((uint32_t)destination * 257 * na) >> 16);
     return (int)(std::min<uint32_t>(sum, 0xFFFF) >> 8);
 }
