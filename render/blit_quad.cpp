@@ -72,7 +72,8 @@ void fetch_vector(const texel_source& s, int32_t u, int32_t v, uint16_t out[4]) 
     };
     __m128i fx = _mm_set1_epi16((short)f), nfx = _mm_set1_epi16((short)(0xFFFF - f));
     __m128i gy = _mm_set1_epi16((short)g), ngy = _mm_set1_epi16((short)(0xFFFF - g));
-    __m128i top = _mm_adds_epu16(_mm_mulhi_epu16(widen(p00), nfx), _mm_mulhi_epu16(widen(p00 + 4), fx));
+    __m128i top =
+        _mm_adds_epu16(_mm_mulhi_epu16(widen(p00), nfx), _mm_mulhi_epu16(widen(p00 + 4), fx));
     __m128i bottom =
         _mm_adds_epu16(_mm_mulhi_epu16(widen(p01), nfx), _mm_mulhi_epu16(widen(p01 + 4), fx));
     __m128i r = _mm_adds_epu16(_mm_mulhi_epu16(top, ngy), _mm_mulhi_epu16(bottom, gy));
@@ -89,8 +90,10 @@ void fetch_vector(const texel_source& s, int32_t u, int32_t v, uint16_t out[4]) 
     }
 #endif
     // Alpha with the plain path's weights: an alpha one off would move the whole blend.
-    uint32_t a8 = (p00[3] * (256 - (f >> 8)) * (256 - (g >> 8)) + p00[7] * (f >> 8) * (256 - (g >> 8)) +
-                   p01[3] * (256 - (f >> 8)) * (g >> 8) + p01[7] * (f >> 8) * (g >> 8)) >> 16;
+    uint32_t a8 =
+        (p00[3] * (256 - (f >> 8)) * (256 - (g >> 8)) + p00[7] * (f >> 8) * (256 - (g >> 8)) +
+         p01[3] * (256 - (f >> 8)) * (g >> 8) + p01[7] * (f >> 8) * (g >> 8)) >>
+        16;
     out[3] = (uint16_t)(a8 * 257);
 }
 

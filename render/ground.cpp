@@ -15,8 +15,8 @@ namespace {
 std::vector<float> vertices; // x, y, z, s, t of every fan point
 
 void bind_block(const ground_state* g, const lod_fan& f) {
-    const block_textures& b = f.level == whole_level ? g->whole[(size_t)f.block]
-                                                     : g->levels[f.level].slot[f.block];
+    const block_textures& b =
+        f.level == whole_level ? g->whole[(size_t)f.block] : g->levels[f.level].slot[f.block];
     gl.BindTexture(GL_TEXTURE_2D, b.colour);
     if (g->normals && gl.ActiveTextureARB) {
         gl.ActiveTextureARB(GL_TEXTURE1_ARB);
@@ -69,7 +69,9 @@ void terrain_draw(terrain* t) {
             out[4] = (float)(k - f.origin_k) / f.side;
         }
     gl.Enable(GL_TEXTURE_2D);
-    if (g->normals) {
+    if (g->untextured) {
+        gl.Disable(GL_TEXTURE_2D);
+    } else if (g->normals) {
         shader_use(shader_terrain);
     } else {
         shader_use(shader_fixed);
@@ -84,7 +86,7 @@ void terrain_draw(terrain* t) {
     }
     int bound_level = -1, bound_block = -1;
     for (const lod_fan& f : m.fans) {
-        if (f.level != bound_level || f.block != bound_block) {
+        if (!g->untextured && (f.level != bound_level || f.block != bound_block)) {
             bind_block(g, f);
             bound_level = f.level, bound_block = f.block;
         }

@@ -90,7 +90,8 @@ void ground_update_blocks(ground_state* g) {
     for (int level = g->reduce; level < near_level_count; ++level)
         for (int slot = 0; slot < near_window * near_window; ++slot) {
             int32_t s = g->levels[level].stamp[slot];
-            if (s > 0 && (best_level < 0 || s < oldest)) best_level = level, best = slot, oldest = s;
+            if (s > 0 && (best_level < 0 || s < oldest))
+                best_level = level, best = slot, oldest = s;
         }
     for (size_t b = 0; b < g->whole_state.size(); ++b) {
         int32_t s = g->whole_state[b];

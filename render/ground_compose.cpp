@@ -3,8 +3,8 @@
 // glTexSubImage2D, or drawn by GL into the block's texture (a framebuffer object, or the
 // frame's corner copied with glCopyTexSubImage2D).
 #include "core/run_settings.h"
-#include "platform/messages.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "render/ground_internal.h"
 #include "render/shaders.h"
 #include "track/terrain.h"
@@ -192,7 +192,9 @@ void draw_tiles(ground_state* g, const block_area& a, const std::vector<unsigned
 void draw_decals(ground_state* g, const block_area& a, int which) {
     const terrain* t = g->t;
     for (const decal& d : t->decals) {
-        unsigned id = which == 0 ? d.texture.id : which == 1 ? d.normal_texture : d.specular_texture;
+        unsigned id = which == 0   ? d.texture.id
+                      : which == 1 ? d.normal_texture
+                                   : d.specular_texture;
         if (!id || !decal_meets(t, d, a)) continue;
         double c[8];
         decal_corners(d, c);
@@ -225,7 +227,8 @@ int low_detail_of(const ground_state* g, const block_area& a, float st[4]) {
     int i = clamp((a.origin_i + low_detail_border) / low_detail_step, 0, q - 1);
     int k = clamp((a.origin_k + low_detail_border) / low_detail_step, 0, q - 1);
     int index = i + k * q;
-    double bx = low_detail_step * i - low_detail_border, bz = low_detail_step * k - low_detail_border;
+    double bx = low_detail_step * i - low_detail_border,
+           bz = low_detail_step * k - low_detail_border;
     double w = g->low_width[(size_t)index], h = g->low_height[(size_t)index];
     st[0] = (float)((a.origin_i - bx + 0.5) / w);
     st[1] = (float)((a.origin_k - bz + 0.5) / h);

@@ -39,9 +39,9 @@ struct lod_tree {
     int32_t done_change = -1;    // the terrain change count the current radii were built for
     bool building_active = false;
     int32_t building_change = 0;
-    int depth = 0;       // node depth being worked on (from n up to 0)
-    int64_t node = 0;    // node within that depth
-    int row = 0;         // next sample row of that node
+    int depth = 0;    // node depth being worked on (from n up to 0)
+    int64_t node = 0; // node within that depth
+    int row = 0;      // next sample row of that node
     float node_error = 0;
     std::vector<uint64_t> visit; // one bit a node
 };
@@ -105,8 +105,7 @@ struct soft_target {
     int width, height;
 };
 
-void soft_picture_make(soft_picture* p, const uint8_t* pixels, int width, int height,
-                       int channels);
+void soft_picture_make(soft_picture* p, const uint8_t* pixels, int width, int height, int channels);
 soft_level soft_picture_level(const soft_picture& p, int level);
 
 // Fills the destination quadrilateral q (x, y pairs in pixels, corners matching the texture
@@ -149,7 +148,7 @@ struct ground_state {
     int method = 0;  // 1 software, 2 copy, 3 framebuffer objects
     int normals = 0; // normal and specular sets
     int block_size = 0;
-    int reduce = 0;  // first near level used
+    int reduce = 0; // first near level used
     int mipmaps = 0;
     int n = 0;
     lod_tree tree;
@@ -175,6 +174,7 @@ struct ground_state {
     bool have_camera = false;
     bool first_draw = true, split_decals = false;
     lod_mesh mesh;
+    bool untextured = false; // the mesh alone in the current colour (the crack check)
     // Composes one block (level 0..5: slot of the window; 6: whole-terrain index); tests
     // replace it.
     void (*compose)(ground_state* g, int level, int block);

@@ -218,8 +218,10 @@ void ground_choose_method(terrain* t, int requested) {
     if (method == 3) {
         unsigned fbo = 0;
         if (gl_caps.has_framebuffer_object && gl.GenFramebuffersEXT) gl.GenFramebuffersEXT(1, &fbo);
-        if (fbo) g->framebuffer = fbo;
-        else method = 1;
+        if (fbo)
+            g->framebuffer = fbo;
+        else
+            method = 1;
     }
     switch (method) {
     case 1: print_message("Terrain texture rendering with TexSubImage"); break;
@@ -285,7 +287,8 @@ int ground_create_textures(terrain* t) {
             }
         if (g->normals)
             for (const tile& tl : t->tiles.tiles) {
-                g->tile_normal.push_back(companion_texture(tl.texture_name, "_tnorm.png", "_tnorm.ppm"));
+                g->tile_normal.push_back(
+                    companion_texture(tl.texture_name, "_tnorm.png", "_tnorm.ppm"));
                 g->tile_specular.push_back(
                     companion_texture(tl.texture_name, "_tspec.png", "_tspec.ppm"));
             }
@@ -304,7 +307,8 @@ void ground_refresh_low_detail(ground_state* g, int index) {
     std::vector<uint8_t> texels((size_t)w * h * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            size_t s = (size_t)clamp(x0 + x, 0, last) + (size_t)clamp(z0 + y, 0, last) * t->grid_size;
+            size_t s =
+                (size_t)clamp(x0 + x, 0, last) + (size_t)clamp(z0 + y, 0, last) * t->grid_size;
             std::memcpy(&texels[3 * ((size_t)y * w + x)], &source[3 * s], 3);
         }
     gl.BindTexture(GL_TEXTURE_2D, g->low[(size_t)index]);
@@ -324,8 +328,7 @@ void ground_free_textures(ground_state* g) {
 }
 
 void ground_gl_entry_points() {
-    ground_gl.DrawArrays =
-        (void (*)(GLenum, GLint, GLsizei))window_gl_proc_address("glDrawArrays");
+    ground_gl.DrawArrays = (void (*)(GLenum, GLint, GLsizei))window_gl_proc_address("glDrawArrays");
     ground_gl.CopyTexSubImage2D = (void (*)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei,
                                             GLsizei))window_gl_proc_address("glCopyTexSubImage2D");
 }

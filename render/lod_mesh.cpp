@@ -162,7 +162,8 @@ struct mesh_builder {
                 p += length;
             }
         }
-        int h = 1 << (tree.n - d), q = (cx >= (2 * a + 1) * h ? 1 : 0) + (cz >= (2 * b + 1) * h ? 2 : 0);
+        int h = 1 << (tree.n - d),
+            q = (cx >= (2 * a + 1) * h ? 1 : 0) + (cz >= (2 * b + 1) * h ? 2 : 0);
         for (int j = 3; j >= 0; --j) {
             int c = child_order[q][j];
             if (children >> c & 1) draw(d + 1, 2 * a + (c & 1), 2 * b + (c >> 1));
@@ -208,7 +209,12 @@ void lod_build_mesh(const lod_tree& tree, const terrain* t, const lod_camera& ca
     out->points.clear();
     out->fans.clear();
     out->rim_vertices = 0;
-    mesh_builder m{tree, t, cam, g, out, camera_sample(cam.eye.x, t->spacing),
+    mesh_builder m{tree,
+                   t,
+                   cam,
+                   g,
+                   out,
+                   camera_sample(cam.eye.x, t->spacing),
                    camera_sample(cam.eye.z, t->spacing)};
     m.draw(0, 0, 0);
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr long row_overhead = 10;
 // The farthest neighbour of a child sits about sqrt(10) / 2 node sides away.
 constexpr double neighbour_reach = 3.1622777 * 0.50048828125;
-const int neighbour_offsets[8][2] = {{0, -1}, {1, -1}, {2, 0}, {2, 1},
+const int neighbour_offsets[8][2] = {{0, -1}, {1, -1}, {2, 0},  {2, 1},
                                      {1, 2},  {0, 2},  {-1, 1}, {-1, 0}};
 
 // The largest miss of the node's two triangles along one sample row of the node.
@@ -86,7 +86,8 @@ void lod_create_tree(lod_tree* tree, int n) {
 
 float lod_node_error(const terrain* t, int n, int d, int a, int b) {
     float e = 0;
-    for (int row = 0; row <= 1 << (n - d + 1); ++row) e = std::max(e, row_error(t, n, d, a, b, row));
+    for (int row = 0; row <= 1 << (n - d + 1); ++row)
+        e = std::max(e, row_error(t, n, d, a, b, row));
     return e;
 }
 
@@ -108,8 +109,7 @@ long lod_prepare(lod_tree* tree, const terrain* t, long budget) {
             int a = (int)(tree->node & ((1 << d) - 1)), b = (int)(tree->node >> d);
             while (tree->row <= s) {
                 if (budget >= 0 && spent > 0 && spent + row_cost > budget) return spent;
-                tree->node_error =
-                    std::max(tree->node_error, row_error(t, n, d, a, b, tree->row));
+                tree->node_error = std::max(tree->node_error, row_error(t, n, d, a, b, tree->row));
                 ++tree->row;
                 spent += row_cost;
             }

@@ -15,7 +15,8 @@ namespace {
 
 soft_picture uniform_picture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     std::vector<uint8_t> px((size_t)w * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = a;
+    for (size_t i = 0; i < px.size(); i += 4)
+        px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = a;
     soft_picture p;
     soft_picture_make(&p, px.data(), w, h, 4);
     return p;
@@ -38,8 +39,8 @@ TEST(ground_compositor, alpha_blends_over_the_destination) {
 }
 
 TEST(ground_compositor, shading_multiplies_with_128_as_full_and_saturates) {
-    const int cases[][3] = {{200, 128, 200}, {200, 64, 100}, {200, 255, 255}, {100, 255, 199},
-                            {0, 255, 0},     {255, 0, 0}};
+    const int cases[][3] = {{200, 128, 200}, {200, 64, 100}, {200, 255, 255},
+                            {100, 255, 199}, {0, 255, 0},    {255, 0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(shade_plain(c[0], c[1]), c[2]) << c[0] << " " << c[1];
         EXPECT_LE(std::abs(shade_vector(c[0], c[1]) - c[2]), 1) << c[0] << " " << c[1];
@@ -168,7 +169,8 @@ TEST_F(ground_mesh, flat_terrain_splits_by_distance_alone) {
                     std::abs((2 * b + 1) * side / 2 - cz) < 4 * side)
                     continue; // near the windows
                 int64_t i = lod_index(d, a, b);
-                double dx = (2 * a + 1) * side / 2.0 * 2 - 37, dz = (2 * b + 1) * side / 2.0 * 2 - 91;
+                double dx = (2 * a + 1) * side / 2.0 * 2 - 37,
+                       dz = (2 * b + 1) * side / 2.0 * 2 - 91;
                 bool parent = lod_visited(tree, lod_index(d - 1, a / 2, b / 2));
                 if (!parent) continue;
                 EXPECT_EQ(lod_visited(tree, i), tree.radius[(size_t)i] > dx * dx + dz * dz)
@@ -229,7 +231,8 @@ TEST_F(ground_mesh, nodes_behind_the_camera_are_not_drawn) {
     // Nothing lies wholly behind x = 2 (sample 1): the fans there would start below it.
     for (const lod_fan& f : m.fans) {
         int hi = 0;
-        for (int v = f.first; v < f.first + f.count; ++v) hi = std::max(hi, m.points[2 * (size_t)v]);
+        for (int v = f.first; v < f.first + f.count; ++v)
+            hi = std::max(hi, m.points[2 * (size_t)v]);
         EXPECT_GE(hi * 2, 2);
     }
 }
