@@ -75,6 +75,7 @@ bool decal_meets(const terrain* t, const decal& d, const block_area& a) {
 void upload_rgb(ground_state* g, unsigned id, std::vector<uint8_t>& rgb) {
     if (!id || !gl.TexSubImage2D) return;
     int size = g->block_size;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1); // the small mip levels have odd row lengths
     gl.BindTexture(GL_TEXTURE_2D, id);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     if (!g->mipmaps) return;

@@ -101,6 +101,7 @@ unsigned block_texture(ground_state* g, int level) {
     if (!gl.GenTextures) return 0;
     std::vector<uint8_t> rgb;
     checkerboard(&rgb, g->block_size, level);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     unsigned id = 0;
     gl.GenTextures(1, &id);
     gl.BindTexture(GL_TEXTURE_2D, id);

@@ -79,8 +79,9 @@ class ground_picture : public game_folders {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(gl_load_capabilities());
         ground_gl_entry_points();
+        gl_initial_state(0); // tightly packed rows, as start-up leaves them
         run_settings_reset();
-        texture_options = {0, 1, 0};
+        texture_options = {0, 0, 0};
         texture_generation = 0;
         message_ring_clear();
     }
@@ -125,6 +126,9 @@ class ground_picture : public game_folders {
         load_camera(c);
         lights();
         gl.Disable(GL_LIGHTING);
+        // The terrain program always fogs: a clear day over the whole track.
+        auto fog = (void (*)(GLenum, GLfloat))window_gl_proc_address("glFogf");
+        if (fog) fog(GL_FOG_DENSITY, 0.0002f);
         ground_draw(c.eye, c.rotation);
         std::vector<unsigned char> rgb((size_t)frame->width * frame->height * 3);
         EXPECT_TRUE(read_frame_pixels(frame->width, frame->height, rgb.data()));
@@ -134,7 +138,11 @@ class ground_picture : public game_folders {
     }
 };
 
-const camera over_the_track = looking({640, 150, 1150}, {640, 10, 600});
+// Standing beside the track's long bottom straight, looking along it.
+camera over_the_track(const terrain& t) {
+    auto ground = [&](double x, double z) { return (double)terrain_height(&t, x, z); };
+    return looking({260, ground(260, 1150) + 14, 1150}, {520, ground(520, 1085), 1085});
+}
 
 TEST_F(ground_picture, every_texture_method_draws_the_dirt_track) {
     const char* messages[5] = {"with TexSubImage", "with CopyTexSubImage",
@@ -147,7 +155,7 @@ TEST_F(ground_picture, every_texture_method_draws_the_dirt_track) {
         EXPECT_TRUE(messages_hold(messages[choice]));
         EXPECT_EQ(t.ground_normals, choice >= 3 ? 1 : 0);
         std::string name = "ground_method_" + std::to_string(choice) + ".png";
-        std::vector<unsigned char> rgb = draw(name.c_str(), over_the_track);
+        std::vector<unsigned char> rgb = draw(name.c_str(), over_the_track(t));
         ASSERT_FALSE(rgb.empty());
         EXPECT_FALSE(messages_hold("Framebuffer error"));
         // Earth colours, not the checkerboard's greys or the sky.
