@@ -111,12 +111,17 @@ void terrain_draw(terrain* t) {
     ground_advance_frame(g);
 }
 
-void ground_draw(const vec3& eye, const float rotation[9]) {
-    terrain* t = ground_current_terrain();
-    if (!t) return;
+int ground_draw_terrain(terrain* t, const vec3& eye, const float rotation[9]) {
+    ground_state* g = ground_of(t);
+    if (!g || g->whole.empty() || !gl.Begin) return 0;
     vec3 view = {-rotation[2], -rotation[5], -rotation[8]};
     ground_update(t, eye, view);
     terrain_draw(t);
+    return 1;
+}
+
+void ground_draw(const vec3& eye, const float rotation[9]) {
+    ground_draw_terrain(ground_current_terrain(), eye, rotation);
 }
 
 void lod_step(int budget) {

@@ -24,6 +24,9 @@ void ground_remove_hooks();
 // terrain from eye. rotation is the camera's 3 x 3 matrix, row-major, its columns the right,
 // up and backward directions in the world.
 void ground_draw(const vec3& eye, const float rotation[9]);
+// The same for a given terrain; 0 (nothing drawn) when the renderer holds no ground for it,
+// so that the caller can draw it some other way.
+int ground_draw_terrain(terrain* t, const vec3& eye, const float rotation[9]);
 // The two halves of ground_draw, for a caller that keeps the camera itself: view is the unit
 // view direction.
 void ground_update(terrain* t, const vec3& eye, const vec3& view);
