@@ -85,8 +85,9 @@ void frames(benchmark::State& state) {
         set_projection(width, height, 60);
         render_clear_frame();
         gl.Enable(GL_DEPTH_TEST);
-        const float m[16] = {rotation[0], rotation[1], rotation[2], 0, rotation[3], rotation[4],
-                             rotation[5], 0, rotation[6], rotation[7], rotation[8], 0, 0, 0, 0, 1};
+        const float m[16] = {
+            rotation[0], rotation[1], rotation[2], 0, rotation[3], rotation[4], rotation[5], 0,
+            rotation[6], rotation[7], rotation[8], 0, 0,           0,           0,           1};
         gl.LoadMatrixf(m);
         gl.Translatef((float)-eye.x, (float)-eye.y, (float)-eye.z);
         lod_step(8000);
@@ -94,7 +95,8 @@ void frames(benchmark::State& state) {
         gl.Finish();
         window_end_frame(w);
     }
-    state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
     state.counters["rim_vertices"] = ground_stats.rim_vertices;
     terrain_free(&t);
 }

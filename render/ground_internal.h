@@ -168,6 +168,7 @@ struct ground_state {
     std::vector<std::unique_ptr<soft_source>> pictures;
     std::vector<unsigned> tile_normal, tile_specular;
     std::vector<uint8_t> block_rgb; // software composition buffer
+    uint32_t memory = 0;            // bytes of texture memory the ground holds
     unsigned framebuffer = 0;
     unsigned scratch = 0; // method 2: the frame's corner kept while composing
     lod_camera camera{};

@@ -66,6 +66,11 @@ int load_texture(terrain* t, const char* name, ground_texture* out) {
     return out->id != 0 || out->pixels;
 }
 
+void count_memory(ground_state* g, uint32_t bytes) {
+    g->memory += bytes;
+    texture_memory += bytes;
+}
+
 void checkerboard(std::vector<uint8_t>* rgb, int size, int level) {
     static const int shade[7] = {255, 212, 170, 127, 85, 42, 42};
     int square = std::max(64 >> std::min(level, 6), 1);
@@ -113,6 +118,8 @@ unsigned block_texture(ground_state* g, int level) {
     if (g->mipmaps && g->method == 2) gl.TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, g->block_size, g->block_size, 0, GL_RGB,
                   GL_UNSIGNED_BYTE, rgb.data());
+    uint32_t bytes = (uint32_t)g->block_size * g->block_size * 3;
+    count_memory(g, g->mipmaps ? bytes / 3 * 4 : bytes);
     if (g->mipmaps && g->method == 3 && gl.GenerateMipmapEXT) {
         gl.GenerateMipmapEXT(GL_TEXTURE_2D);
     } else if (g->mipmaps && g->method == 1) {
@@ -284,6 +291,7 @@ int ground_create_textures(terrain* t) {
                 gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
                 gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, g->low_width[index], g->low_height[index],
                               0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+                count_memory(g, (uint32_t)g->low_width[index] * g->low_height[index] * 3);
                 ground_refresh_low_detail(g, (int)index);
             }
         if (g->normals)
@@ -326,6 +334,8 @@ void ground_free_textures(ground_state* g) {
     if (g->framebuffer && gl.DeleteFramebuffersEXT) gl.DeleteFramebuffersEXT(1, &g->framebuffer);
     g->whole.clear();
     g->low.clear();
+    texture_memory -= std::min(g->memory, texture_memory);
+    g->memory = 0;
 }
 
 void ground_gl_entry_points() {

@@ -225,3 +225,35 @@ TEST_F(ground_picture, the_mesh_has_no_cracks_seen_from_above) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ground_picture, an_incomplete_framebuffer_skips_the_block_and_spares_the_screen) {
+    ASSERT_TRUE(load(2));
+    ground_state* g = ground_of(&t);
+    const camera c = over_the_track(t);
+    vec3 view = {-c.rotation[2], -c.rotation[5], -c.rotation[8]};
+    ground_update(&t, c.eye, view); // places the windows: one near block composed
+    // A block without a texture: the framebuffer has no colour attachment.
+    block_textures kept = g->levels[4].slot[0];
+    g->levels[4].slot[0].colour = 0;
+    g->levels[4].composed[0] = 0;
+    for (int slot = 1; slot < 16; ++slot) g->levels[4].composed[slot] = 1;
+    g->levels[5].composed[0] = 1;
+    for (int slot = 0; slot < 16; ++slot) g->levels[5].composed[slot] = 1;
+    window_frame* frame = window_begin_frame(w);
+    ASSERT_NE(frame, nullptr);
+    render_clear_frame_black();
+    message_ring_clear();
+    ground_update(&t, c.eye, view);
+    std::vector<unsigned char> rgb((size_t)frame->width * frame->height * 3);
+    read_frame_pixels(frame->width, frame->height, rgb.data());
+    window_end_frame(w);
+    g->levels[4].slot[0] = kept;
+    EXPECT_TRUE(messages_hold("Framebuffer error")) << message_ring.lines[0];
+    size_t lit = 0;
+    for (unsigned char v : rgb) lit += v != 0;
+    EXPECT_EQ(lit, 0u);
+}
+
+} // namespace
