@@ -100,6 +100,6 @@ void frames(benchmark::State& state) {
     state.counters["rim_vertices"] = ground_stats.rim_vertices;
     terrain_free(&t);
 }
-BENCHMARK(frames)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(frames)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 } // namespace

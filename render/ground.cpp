@@ -12,7 +12,8 @@ terrain* ground_current_terrain();
 
 namespace {
 
-std::vector<float> vertices; // x, y, z, s, t of every fan point
+std::vector<float> vertices;   // x, y, z, s, t of every fan point
+std::vector<GLuint> triangles; // the fans of one block as triangles
 
 void bind_block(const ground_state* g, const lod_fan& f) {
     const block_textures& b =
@@ -77,7 +78,7 @@ void terrain_draw(terrain* t) {
         shader_use(shader_fixed);
         gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
     }
-    bool arrays = !run_settings.no_vertex_arrays && ground_gl.DrawArrays;
+    bool arrays = !run_settings.no_vertex_arrays && gl.DrawElements;
     if (arrays) {
         gl.EnableClientState(GL_VERTEX_ARRAY);
         gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -85,13 +86,25 @@ void terrain_draw(terrain* t) {
         gl.TexCoordPointer(2, GL_FLOAT, 5 * sizeof(float), vertices.data() + 3);
     }
     int bound_level = -1, bound_block = -1;
+    // With arrays, the fans of one block go to GL together as triangles.
+    auto flush = [&]() {
+        if (!triangles.empty())
+            gl.DrawElements(GL_TRIANGLES, (GLsizei)triangles.size(), GL_UNSIGNED_INT,
+                            triangles.data());
+        triangles.clear();
+    };
     for (const lod_fan& f : m.fans) {
         if (!g->untextured && (f.level != bound_level || f.block != bound_block)) {
+            if (arrays) flush();
             bind_block(g, f);
             bound_level = f.level, bound_block = f.block;
         }
         if (arrays) {
-            ground_gl.DrawArrays(GL_TRIANGLE_FAN, f.first, f.count);
+            for (int v = f.first + 1; v + 1 < f.first + f.count; ++v) {
+                triangles.push_back((GLuint)f.first);
+                triangles.push_back((GLuint)v);
+                triangles.push_back((GLuint)v + 1);
+            }
             continue;
         }
         gl.Begin(GL_TRIANGLE_FAN);
@@ -102,6 +115,7 @@ void terrain_draw(terrain* t) {
         }
         gl.End();
     }
+    if (arrays) flush();
     if (arrays) {
         gl.DisableClientState(GL_VERTEX_ARRAY);
         gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
