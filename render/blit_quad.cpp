@@ -19,6 +19,16 @@ struct texel_source {
     bool bilinear;
 };
 
+// The top-left texel of a bilinear footprint along one axis and the 8-bit weight of the
+// next one (half a texel back from the coordinate, held inside the picture).
+void bilinear_place(int32_t coordinate, int size, int* index, int* fraction) {
+    int32_t c = coordinate - 0x8000;
+    *index = c >> 16;
+    *fraction = (c >> 8) & 0xFF;
+    if (*index < 0) *index = 0, *fraction = 0;
+    if (*index > size - 2) *index = size - 2, *fraction = 255;
+}
+
 // Plain path: the texel at 16.16 (u, v), 8-bit channels.
 void fetch_plain(const texel_source& s, int32_t u, int32_t v, int out[4]) {
     if (!s.bilinear || s.width < 2 || s.height < 2) {
@@ -27,12 +37,9 @@ void fetch_plain(const texel_source& s, int32_t u, int32_t v, int out[4]) {
         for (int c = 0; c < 4; ++c) out[c] = p[c];
         return;
     }
-    int32_t uu = u - 0x8000, vv = v - 0x8000;
-    int i = uu >> 16, k = vv >> 16, f = (uu >> 8) & 0xFF, g = (vv >> 8) & 0xFF;
-    if (i < 0) i = 0, f = 0;
-    if (i > s.width - 2) i = s.width - 2, f = 255;
-    if (k < 0) k = 0, g = 0;
-    if (k > s.height - 2) k = s.height - 2, g = 255;
+    int i, k, f, g;
+    bilinear_place(u, s.width, &i, &f);
+    bilinear_place(v, s.height, &k, &g);
     const uint8_t* p00 = s.rgba + 4 * ((size_t)k * s.width + i);
     const uint8_t* p01 = p00 + 4 * (size_t)s.width;
     int w00 = (256 - f) * (256 - g), w10 = f * (256 - g), w01 = (256 - f) * g, w11 = f * g;
@@ -52,14 +59,11 @@ void fetch_vector(const texel_source& s, int32_t u, int32_t v, uint16_t out[4]) 
         for (int c = 0; c < 4; ++c) out[c] = (uint16_t)(p[c] * 257);
         return;
     }
-    int32_t uu = u - 0x8000, vv = v - 0x8000;
-    int i = uu >> 16, k = vv >> 16;
     // The fractions keep the plain path's 8 bits, so that the two agree within one.
-    uint32_t f = uu & 0xFF00, g = vv & 0xFF00;
-    if (i < 0) i = 0, f = 0;
-    if (i > s.width - 2) i = s.width - 2, f = 0xFF00;
-    if (k < 0) k = 0, g = 0;
-    if (k > s.height - 2) k = s.height - 2, g = 0xFF00;
+    int i, k, f8, g8;
+    bilinear_place(u, s.width, &i, &f8);
+    bilinear_place(v, s.height, &k, &g8);
+    uint32_t f = (uint32_t)f8 << 8, g = (uint32_t)g8 << 8;
     const uint8_t* p00 = s.rgba + 4 * ((size_t)k * s.width + i);
     const uint8_t* p01 = p00 + 4 * (size_t)s.width;
 #if defined(__SSE2__)

@@ -246,16 +246,21 @@ void record(ground_state* g, int level, int block) {
                                           : g->levels[level].stamp[block]);
 }
 
+// Ground state of the 64-cell terrain, one whole-terrain block, the camera over the middle.
+void recorded_state(ground_state* g, terrain* t, int32_t whole_state) {
+    g->t = t;
+    g->n = 6;
+    g->whole_side = 1;
+    g->whole.resize(1);
+    g->whole_state.assign(1, whole_state);
+    g->compose = record;
+    g->camera = {{64, 20, 64}, {0, 0, 1}};
+}
+
 TEST(ground_blocks, changed_blocks_are_composed_oldest_first_one_a_frame) {
     flat_terrain flat;
     ground_state g;
-    g.t = &flat.t;
-    g.n = 6;
-    g.whole_side = 1;
-    g.whole.resize(1);
-    g.whole_state.assign(1, -1);
-    g.compose = record;
-    g.camera = {{64, 20, 64}, {0, 0, 1}};
+    recorded_state(&g, &flat.t, -1);
     composed.clear();
     ground_update_blocks(&g);
     ASSERT_EQ(composed.size(), 2u) << "the whole-terrain block, then one near block";
@@ -293,13 +298,7 @@ TEST(ground_blocks, windows_follow_the_camera_and_keep_blocks_that_stay) {
     EXPECT_EQ(near_window_origin(6, 0, 5000), 60);
     flat_terrain flat;
     ground_state g;
-    g.t = &flat.t;
-    g.n = 6;
-    g.whole_side = 1;
-    g.whole.resize(1);
-    g.whole_state.assign(1, 0);
-    g.compose = record;
-    g.camera = {{64, 20, 64}, {0, 0, 1}};
+    recorded_state(&g, &flat.t, 0);
     for (int frame = 0; frame < 120; ++frame) ground_update_blocks(&g);
     composed.clear();
     g.camera.eye.x += 4 * 2; // two level-0 blocks along x
