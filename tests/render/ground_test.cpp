@@ -338,3 +338,19 @@ TEST(ground_radii, the_budget_holds_after_a_change) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ground_method, choices_ask_for_methods_and_sizes_follow_the_method) {
+    const int asked[5] = {1, 2, 3, 2, 3};
+    for (int choice = 0; choice < 5; ++choice)
+        EXPECT_EQ(ground_requested_method(choice), asked[choice]);
+    EXPECT_EQ(ground_requested_method(5), 0);
+    EXPECT_EQ(ground_block_size(1, 512), 256);
+    EXPECT_EQ(ground_block_size(2, 1024), 256);
+    EXPECT_EQ(ground_block_size(3, 512), 512);
+    EXPECT_EQ(ground_block_size(3, 100), 128) << "a power of two";
+    EXPECT_EQ(ground_block_size(3, 5000), 1024);
+}
+
+} // namespace
