@@ -39,7 +39,7 @@ void first_draw(ground_state* g) {
 
 } // namespace
 
-void ground_update(terrain* t, const vec3& eye, const vec3& view) {
+void ground_update(const terrain* t, const vec3& eye, const vec3& view) {
     ground_state* g = ground_of(t);
     if (!g || g->whole.empty()) return;
     g->camera = {eye, view};
@@ -47,13 +47,14 @@ void ground_update(terrain* t, const vec3& eye, const vec3& view) {
     ground_update_blocks(g);
 }
 
-void terrain_draw(terrain* t) {
+void terrain_draw(const terrain* t) {
     ground_state* g = ground_of(t);
     if (!g || g->whole.empty() || !gl.Begin) return;
     if (g->first_draw) first_draw(g);
     lod_choose_nodes(&g->tree, t, g->camera);
     lod_build_mesh(g->tree, t, g->camera, g, &g->mesh);
     ground_stats.rim_vertices = g->mesh.rim_vertices;
+    ground_stats.triangles = g->mesh.rim_vertices - (int)g->mesh.fans.size();
     ground_stats.decals_drawn = 0;
 
     const lod_mesh& m = g->mesh;
@@ -125,7 +126,7 @@ void terrain_draw(terrain* t) {
     ground_advance_frame(g);
 }
 
-int ground_draw_terrain(terrain* t, const vec3& eye, const float rotation[9]) {
+int ground_draw_terrain(const terrain* t, const vec3& eye, const float rotation[9]) {
     ground_state* g = ground_of(t);
     if (!g || g->whole.empty() || !gl.Begin) return 0;
     vec3 view = {-rotation[2], -rotation[5], -rotation[8]};

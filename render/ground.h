@@ -26,11 +26,11 @@ void ground_remove_hooks();
 void ground_draw(const vec3& eye, const float rotation[9]);
 // The same for a given terrain; 0 (nothing drawn) when the renderer holds no ground for it,
 // so that the caller can draw it some other way.
-int ground_draw_terrain(terrain* t, const vec3& eye, const float rotation[9]);
+int ground_draw_terrain(const terrain* t, const vec3& eye, const float rotation[9]);
 // The two halves of ground_draw, for a caller that keeps the camera itself: view is the unit
 // view direction.
-void ground_update(terrain* t, const vec3& eye, const vec3& view);
-void terrain_draw(terrain* t);
+void ground_update(const terrain* t, const vec3& eye, const vec3& view);
+void terrain_draw(const terrain* t);
 
 // Background work of a frame: refinement radii within budget units, one low-detail texture.
 void lod_step(int budget);
@@ -45,6 +45,7 @@ void ground_mark_decal(terrain* t, const decal& d);
 // What the last draw did, for the render statistics.
 struct ground_statistics {
     int rim_vertices;    // fan rim vertices of the last terrain_draw
+    int triangles;       // and its triangles
     int decals_drawn;    // decals drawn by the GL composition since the last terrain_draw
     int blocks_composed; // blocks composed since the terrain was prepared
 };
