@@ -28,9 +28,7 @@ void plate_number(const char* text, uint8_t* rgba, int size) {
 } // namespace
 
 int gl_load_capabilities() {
-    gl_ready = gl_caps_load();
-    if (gl_ready) ground_install_hooks(); // terrains loaded from now on get ground textures
-    return gl_ready;
+    return gl_ready = gl_caps_load();
 }
 
 int gl_shaders_usable() {

@@ -78,6 +78,7 @@ class ground_picture : public game_folders {
         w = window_open_gl("Tarvik", width, height, 24, 0, 24, 0, 0);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(gl_load_capabilities());
+        ground_install_hooks();
         ground_gl_entry_points();
         gl_initial_state(0); // tightly packed rows, as start-up leaves them
         run_settings_reset();
