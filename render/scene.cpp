@@ -147,12 +147,12 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
     set_light(eye);
     // 7. Ground.
     gl.DepthFunc(GL_LEQUAL);
-    if (ground_draw_terrain(scene_world.ground, eye, rotation)) {
+    if (ground_draw_terrain(&current_track.ground_terrain, eye, rotation)) {
         render_stats.ground_triangles += ground_stats.triangles;
         render_stats.triangles += ground_stats.triangles;
         render_stats.vertices += ground_stats.rim_vertices;
     } else {
-        ground_plain_draw(scene_world.ground, eye); // a terrain the ground renderer never saw
+        ground_plain_draw(&current_track.ground_terrain, eye); // not prepared by the renderer
     }
     // 8. Solid riders.
     gl.Enable(GL_CULL_FACE);
@@ -164,7 +164,7 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
     const bike* local = first_local();
     draw_riders(false, viewed_slot, riding_view, local);
     // 9. Statues.
-    statues_draw(scene_world.statues);
+    statues_draw();
     // 10. Billboards, with the flaggers of this frame.
     gl.Disable(GL_ALPHA_TEST);
     sprites.clear();
