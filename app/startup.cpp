@@ -24,6 +24,7 @@
 #include "race/race.h"
 #include "race/timing.h"
 #include "render/gl_caps.h"
+#include "render/ground.h"
 #include "render/render.h"
 #include "resources/files.h"
 #include "resources/textures.h"
@@ -174,6 +175,7 @@ int startup(int argc, char** argv, game_window** window_out) {
                                                              : "not supported by this GL");
     gl_initial_state(run_settings.flat_shading); // 22
     fonts_setup();                               // 23
+    ground_install_hooks(); // the tracks loaded from now on get the ground renderer's textures
     for (const char* name : {"!@tach.png", "!@shifter.png", "!@pitboard.png", "!@title.png"})
         texture_load(name);
     if (window_is_open(window)) { // 24

@@ -5,6 +5,7 @@
 
 #include "bike/bike_assets.h"
 #include "render/gl_caps.h"
+#include "render/ground.h"
 #include "render/shaders.h"
 #include "render/text.h"
 #include "resources/model.h"
@@ -108,4 +109,6 @@ void draw_centered_row(int row, const char* text) {
     text_centred(1, 1, 1, 1, 0, half_width * text_rows / half_height, text);
     overlay_end();
 }
-void terrain_frame_update(int) {}
+void terrain_frame_update(int budget) {
+    lod_step(budget);
+}

@@ -12,6 +12,7 @@
 #include "platform/gl.h"
 #include "render/bike_draw.h"
 #include "render/flares.h"
+#include "render/ground.h"
 #include "render/scene_gl.h"
 #include "render/scene_lists.h"
 #include "render/scene_parts.h"
@@ -146,7 +147,13 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
     set_light(eye);
     // 7. Ground.
     gl.DepthFunc(GL_LEQUAL);
-    ground_plain_draw(&current_track.ground_terrain, eye);
+    if (ground_draw_terrain(&current_track.ground_terrain, eye, rotation)) {
+        render_stats.ground_triangles += ground_stats.triangles;
+        render_stats.triangles += ground_stats.triangles;
+        render_stats.vertices += ground_stats.rim_vertices;
+    } else {
+        ground_plain_draw(&current_track.ground_terrain, eye); // not prepared by the renderer
+    }
     // 8. Solid riders.
     gl.Enable(GL_CULL_FACE);
     gl.Enable(GL_TEXTURE_2D);
