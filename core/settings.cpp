@@ -157,3 +157,8 @@ const char* choice_name(const setting_choice* c) {
 bool choice_is(const setting_choice* c, const char* name) {
     return strcmp(choice_name(c), name) == 0;
 }
+
+int render_texture_method(int choice) {
+    static const int methods[5] = {1, 2, 3, 2, 3};
+    return choice >= 0 && choice < 5 ? methods[choice] : 0;
+}

@@ -126,3 +126,6 @@ void settings_apply_preset(int preset);
 bool set_choice(setting_choice* choice, const char* text);
 const char* choice_name(const setting_choice* choice);
 bool choice_is(const setting_choice* choice, const char* name);
+// The ground texture method a "Terrain Rendering Method" choice (0..4) asks for:
+// 1 TexSubImage, 2 CopyTexSubImage, 3 framebuffer objects; 0 for an unknown choice.
+int render_texture_method(int choice);

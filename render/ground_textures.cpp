@@ -3,6 +3,7 @@
 // shading or normal textures the GL composition reads, the software pictures of tiles and
 // decals, and the hooks that join all this to the terrain loader.
 #include "core/run_settings.h"
+#include "core/settings.h"
 #include "platform/log.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -209,8 +210,7 @@ terrain* ground_current_terrain() {
 }
 
 int ground_requested_method(int choice) {
-    static const int methods[5] = {1, 2, 3, 2, 3};
-    return choice >= 0 && choice < 5 ? methods[choice] : 0;
+    return render_texture_method(choice);
 }
 
 int ground_block_size(int method, int wanted) {

@@ -180,7 +180,8 @@ int load_track(const char* folder) {
     stream_close(s);
 
     ++texture_generation; // what this track asks for from now on is kept by the collection
-    if (!terrain_load(&t.ground_terrain, t.path.c_str(), settings.render_texture.index)) {
+    if (!terrain_load(&t.ground_terrain, t.path.c_str(),
+                      render_texture_method(settings.render_texture.index))) {
         t.folder.clear();
         t.path.clear();
         t.display_name.clear();
