@@ -128,4 +128,29 @@ TEST_F(views_test, chase_controls_orbit_only_someone_elses_rider) {
     EXPECT_FLOAT_EQ(run_settings.chase_distance, distance - 1.0f / 64);
 }
 
+TEST_F(views_test, print_orientation_gives_the_riding_eye_each_frame) {
+    bike* b = rider(0, rider_local);
+    bike_stand(b, &ground, 60, 60, 1, 0, 0.1); // facing +x
+    race_state.tick_count = 256;
+    run_settings.print_orientation = 1;
+    settings.first_person_height.value = 1;
+    testing::internal::CaptureStdout();
+    view_draw(view_riding, 640, 480);
+    std::string line = testing::internal::GetCapturedStdout();
+    double t, p[3], x[3], z[3];
+    ASSERT_EQ(sscanf(line.c_str(),
+                     "t=%lf p0=%lf p1=%lf p2=%lf x0=%lf x1=%lf x2=%lf z0=%lf z1=%lf z2=%lf\n", &t,
+                     &p[0], &p[1], &p[2], &x[0], &x[1], &x[2], &z[0], &z[1], &z[2]),
+              10)
+        << line;
+    EXPECT_DOUBLE_EQ(t, 2);
+    dVector3 eye;
+    dBodyGetRelPointPos(b->body[rider_body], 0, 1.0583830, -1.1933695, eye);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], eye[k], 1e-5) << k;
+    // The head faces +x with the bike: its backward axis points to -x, its right axis to +z.
+    EXPECT_NEAR(z[0], -1, 0.05);
+    EXPECT_NEAR(x[2], 1, 0.05);
+    EXPECT_GT(p[0], dBodyGetPosition(b->body[frame_body])[0]) << "the eye is ahead of the frame";
+}
+
 } // namespace
