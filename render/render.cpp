@@ -108,4 +108,3 @@ void draw_centered_row(int row, const char* text) {
     overlay_end();
 }
 void terrain_frame_update(int) {}
-void scene_lists_free() {}
