@@ -15,6 +15,7 @@
 #include "platform/gl.h"
 #include "race/timing.h"
 #include "render/render.h"
+#include "render/scene.h"
 #include "render/text.h"
 #include "resources/textures.h"
 #include "sound/engine_sound.h"
@@ -23,10 +24,6 @@
 
 #include <climits>
 #include <cstdio>
-
-// The scene of the frame from a camera (render/scene.h).
-void scene_draw(const vec3& eye, const float rotation[9], int width, int height, int viewed_slot,
-                int riding_view);
 
 view_state_record view_state;
 
