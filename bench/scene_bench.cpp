@@ -14,6 +14,7 @@
 #include "render/scene.h"
 #include "render/scene_lists.h"
 #include "resources/files.h"
+#include "resources/model.h"
 #include "resources/textures.h"
 #include "tools/mkdata/rabbithill_layout.h"
 #include "track/lighting.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     }
     gl_initial_state(0);
     fonts_setup();
-    if (gl_shaders_usable() && gl_build_shaders()) run_settings.shaders = 1;
+    bool programs = gl_shaders_usable() && gl_build_shaders();
     lighting_reset(&track_lighting);
     terrain ground;
     if (!terrain_load(&ground, "@rabbithill", 0) || !physics_world_create()) {
@@ -94,29 +95,37 @@ int main(int argc, char** argv) {
     current_track.ground = {ground_height_of, &ground};
     scene_world.ground = &ground;
     bike_set_terrain(&ground);
-    printf("GL: %s; shader programs %s\n", gl_caps.renderer.c_str(),
-           run_settings.shaders ? "on" : "off");
+    printf("GL: %s\n", gl_caps.renderer.c_str());
     std::vector<bike*> bikes;
-    for (int count : {1, 10}) {
-        while ((int)bikes.size() < count) {
-            int n = (int)bikes.size();
-            bike* b = bike_create(&bike_info_lookup("crf450(2013)"), n + 1,
-                                  std::to_string(n + 1).c_str());
-            start_spot s = rabbithill_start_spot(n);
-            bike_stand(b, &ground, s.x, s.z, s.dir_x, s.dir_z, 0);
-            race_state.slots[n].bike = b;
-            race_state.slots[n].kind = n ? rider_robot : rider_local;
-            bikes.push_back(b);
+    for (int count : {1, 10})
+        for (int shaders = 0; shaders <= (programs ? 1 : 0); ++shaders) {
+            if (run_settings.shaders != shaders) { // the models compile again for the programs
+                for (bike* b : bikes) bike_free_assets(b);
+                model_cache_free();
+                run_settings.shaders = shaders;
+                for (bike* b : bikes) bike_load_assets(b, b->info, {}, b->number_text);
+            }
+            while ((int)bikes.size() < count) {
+                int n = (int)bikes.size();
+                bike* b = bike_create(&bike_info_lookup("crf450(2013)"), n + 1,
+                                      std::to_string(n + 1).c_str());
+                start_spot s = rabbithill_start_spot(n);
+                bike_stand(b, &ground, s.x, s.z, s.dir_x, s.dir_z, 0);
+                race_state.slots[n].bike = b;
+                race_state.slots[n].kind = n ? rider_robot : rider_local;
+                bikes.push_back(b);
+            }
+            const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
+            start_spot s = rabbithill_start_spot(0);
+            vec3 target = {p[0], p[1] + 1, p[2]}, travel = {s.dir_x, 0, s.dir_z};
+            double chase = frames_per_second(w, target - travel * 13 + vec3{0, 4, 0}, target, 0);
+            vec3 head = {p[0], p[1] + 3.4, p[2]};
+            double seat = frames_per_second(w, head, head + travel * 10 + vec3{0, -2, 0}, 1);
+            printf("%2d bike%s, shader programs %-3s: chase view %.1f frames/s, riding view %.1f "
+                   "frames/s (%d triangles)\n",
+                   count, count == 1 ? " " : "s", shaders ? "on" : "off", chase, seat,
+                   render_stats.triangles);
         }
-        const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
-        start_spot s = rabbithill_start_spot(0);
-        vec3 target = {p[0], p[1] + 1, p[2]}, travel = {s.dir_x, 0, s.dir_z};
-        double chase = frames_per_second(w, target - travel * 13 + vec3{0, 4, 0}, target, 0);
-        vec3 head = {p[0], p[1] + 3.4, p[2]};
-        double seat = frames_per_second(w, head, head + travel * 10 + vec3{0, -2, 0}, 1);
-        printf("%2d bike%s: chase view %.1f frames/s, riding view %.1f frames/s (%d triangles)\n",
-               count, count == 1 ? " " : "s", chase, seat, render_stats.triangles);
-    }
     for (bike* b : bikes) bike_destroy(b);
     race_slots_clear();
     bike_set_terrain(nullptr);

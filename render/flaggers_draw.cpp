@@ -3,6 +3,7 @@
 // and the flag marshals stand with their normal picture.
 #include "bike/bike.h"
 #include "core/race_state.h"
+#include "race/timing.h"
 #include "render/scene_lists.h"
 #include "render/scene_parts.h"
 #include "track/flaggers.h"
@@ -50,12 +51,12 @@ void flaggers_sprites(double race_time, std::vector<billboard_sprite>* out) {
     if (f->has_lap_board) {
         const lap_board& b = f->board;
         int first = 0, lap = 0;
-        if (const timing_gates* g = scene_world.gates) {
+        if (const timing_gates* g = race_timing.gates) {
             first = (int)g->first_lap.size();
             lap = (int)g->lap.size();
         }
-        int picture = lap_board_picture(leader_gates(), first, lap, scene_world.race_laps,
-                                        scene_world.halfway_lap);
+        int picture = lap_board_picture(leader_gates(), first, lap, race_timing.race_laps,
+                                        race_timing.halfway_lap);
         add(b.position, b.width, b.height, b.textures[picture], out);
     }
     // Riders cannot fall yet: every flag marshal keeps his normal picture.

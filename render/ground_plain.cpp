@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int mesh_cells = 256;                     // cells a side at most; finer grids are thinned
+constexpr int mesh_cells = 128;                     // cells a side at most; finer grids are thinned
 constexpr uint8_t unknown_tile[3] = {128, 104, 80}; // dirt, for a tile whose picture is missing
 constexpr float full_shading = 128;                 // a shading byte of full brightness
 
@@ -25,6 +25,7 @@ struct plain_mesh {
     std::vector<float> positions;
     std::vector<uint8_t> colours;
     std::vector<uint32_t> indices;
+    unsigned list = 0; // the mesh compiled, 0 before it is
 };
 plain_mesh mesh;
 
@@ -47,7 +48,24 @@ std::vector<std::array<uint8_t, 3>> tile_colours(const terrain& t) {
     return out;
 }
 
+void draw_arrays() {
+    gl.EnableClientState(GL_VERTEX_ARRAY);
+    gl.EnableClientState(GL_COLOR_ARRAY);
+    gl.VertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+    gl.ColorPointer(3, GL_UNSIGNED_BYTE, 0, mesh.colours.data());
+    gl.DrawElements(GL_TRIANGLES, (GLsizei)mesh.indices.size(), GL_UNSIGNED_INT,
+                    mesh.indices.data());
+    gl.DisableClientState(GL_COLOR_ARRAY);
+    gl.DisableClientState(GL_VERTEX_ARRAY);
+}
+
+void free_list() {
+    if (mesh.list && gl.DeleteLists) gl.DeleteLists(mesh.list, 1);
+    mesh.list = 0;
+}
+
 void build(const terrain& t) {
+    free_list();
     mesh.source = &t;
     mesh.change_count = t.change_count;
     mesh.height_count = t.heights.size();
@@ -80,6 +98,12 @@ void build(const terrain& t) {
             // Counter-clockwise seen from above.
             for (uint32_t x : {a, c, b, b, c, d}) mesh.indices.push_back(x);
         }
+    // Compiled once, the mesh is drawn without sending it again every frame.
+    if (gl.GenLists && (mesh.list = gl.GenLists(1))) {
+        gl.NewList(mesh.list, GL_COMPILE);
+        draw_arrays();
+        gl.EndList();
+    }
 }
 
 } // namespace
@@ -92,20 +116,18 @@ void ground_plain_draw(const terrain* t, const vec3&) {
     gl.Disable(GL_LIGHTING);
     gl.Disable(GL_TEXTURE_2D);
     gl.Disable(GL_BLEND);
-    gl.EnableClientState(GL_VERTEX_ARRAY);
-    gl.EnableClientState(GL_COLOR_ARRAY);
-    gl.VertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
-    gl.ColorPointer(3, GL_UNSIGNED_BYTE, 0, mesh.colours.data());
-    gl.DrawElements(GL_TRIANGLES, (GLsizei)mesh.indices.size(), GL_UNSIGNED_INT,
-                    mesh.indices.data());
-    gl.DisableClientState(GL_COLOR_ARRAY);
-    gl.DisableClientState(GL_VERTEX_ARRAY);
+    if (mesh.list)
+        gl.CallList(mesh.list);
+    else
+        draw_arrays();
     gl.Color4f(1, 1, 1, 1);
     gl.Enable(GL_TEXTURE_2D);
+    render_stats.ground_triangles += (int)mesh.indices.size() / 3;
     render_stats.triangles += (int)mesh.indices.size() / 3;
     render_stats.vertices += (int)mesh.positions.size() / 3;
 }
 
 void ground_plain_free() {
+    free_list();
     mesh = plain_mesh{};
 }

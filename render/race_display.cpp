@@ -11,6 +11,7 @@
 #include "platform/gl.h"
 #include "platform/messages.h"
 #include "race/race.h"
+#include "render/scene.h"
 #include "render/shaders.h"
 #include "render/text.h"
 #include "resources/textures.h"
@@ -216,6 +217,10 @@ void race_overlay_draw(double* shortest_step, double* longest_step) {
     }
     if (e.draw_render_stats) {
         if (!stats_were_on) std::fill(stat_maxima, stat_maxima + 6, 0);
+        stat_counts[0] = render_stats.ground_triangles;
+        stat_counts[1] = render_stats.model_triangles;
+        stat_counts[2] = render_stats.billboards;
+        stat_counts[4] = render_stats.texture_binds;
         stat_counts[5] = shader_switch_count() - shader_switches_before;
         for (int i = 0; i < 6; ++i) {
             stat_maxima[i] = std::max(stat_maxima[i], stat_counts[i]);

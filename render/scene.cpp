@@ -70,6 +70,8 @@ void set_camera(const float r[9], int width, int height) {
 void set_fog() {
     const lighting_record& l = track_lighting;
     if (!(l.fog_density > 0)) {
+        // The shader programs fog by the density whether or not fog is on.
+        scene_gl.Fogf(GL_FOG_DENSITY, 0);
         gl.Disable(GL_FOG);
         return;
     }
@@ -180,6 +182,7 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
                        track_lighting.near_plane,
                        track_lighting.far_plane};
     flares_draw(eye, rotation, view);
+    render_stats.model_triangles = model_counts.triangles;
     render_stats.triangles += model_counts.triangles;
     render_stats.vertices += model_counts.vertices;
     render_stats.shader_switches = shader_switch_count() - switches;

@@ -14,7 +14,10 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
 
 // What the last frame drew, reset at the start of each frame.
 struct render_stats_record {
-    int triangles, vertices;
+    int ground_triangles; // the ground's
+    int model_triangles;  // bikes, riders and statues
+    int triangles;        // everything, the sky and billboards too
+    int vertices;
     int texture_binds;
     int shader_switches;
     int billboards; // drawn

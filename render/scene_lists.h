@@ -11,7 +11,6 @@
 struct model;
 struct terrain;
 struct flaggers;
-struct timing_gates;
 
 // One placed model, ready to draw.
 struct scene_statue {
@@ -26,8 +25,6 @@ struct scene_world_record {
     const terrain* ground;
     std::vector<scene_statue> statues;
     const flaggers* people;
-    const timing_gates* gates;
-    int race_laps, halfway_lap;
 };
 extern scene_world_record scene_world;
 

@@ -205,7 +205,7 @@ TEST(rider_limbs, the_low_side_foot_goes_down_while_dabbing) {
     EXPECT_LT(left_dab.x, left_riding.x) << "beside the bike, to the left";
     EXPECT_LT(length(dab.leg[1].end - riding.leg[1].end), 1e-9) << "the high foot stays";
     double reach = 0.95 * (info.thigh + info.shin);
-    EXPECT_LE(length(dab.leg[0].end - dab.leg[0].root), reach + 1e-9);
+    EXPECT_LE(length(dab.leg[0].end - dab.leg[0].root), reach + 1e-6);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/gl.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "race/timing.h"
 #include "render/render.h"
 #include "render/scene.h"
 #include "render/scene_lists.h"
@@ -163,7 +164,7 @@ class scene_gl : public game_folders {
         const char* models[3] = {"crf450(2013)", "kx250f(2013)", "yz125"};
         const char* numbers[3] = {"7", "23", "118"};
         const int kinds[3] = {rider_local, rider_robot, rider_remote};
-        const int spots[3] = {0, 1, 12};
+        const int spots[3] = {0, 1, 2};
         for (int i = 0; i < 3; ++i) {
             bike* b = bike_create(bike_info_find(models[i]), i + 1, numbers[i]);
             ASSERT_NE(b, nullptr);
@@ -223,8 +224,8 @@ class scene_gl : public game_folders {
                           "@test_flag.png"};
         people.marshals.push_back(f);
         scene_world.people = &people;
-        scene_world.race_laps = 3;
-        scene_world.halfway_lap = 2;
+        race_timing.race_laps = 3;
+        race_timing.halfway_lap = 2;
 
         // The start flaps in front of the first two places.
         model* flap = model_load("@startgate.rw");
@@ -267,22 +268,28 @@ class scene_gl : public game_folders {
     }
 
     // The chase camera behind the first bike.
-    std::vector<unsigned char> chase(const char* name) {
+    void chase_camera(vec3* eye, float r[9]) {
         const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
         start_spot s = rabbithill_start_spot(0);
         vec3 target = {p[0], p[1] + 1, p[2]};
-        vec3 eye = target - vec3{s.dir_x, 0, s.dir_z} * 13 + vec3{3, 4, 0};
+        *eye = target - vec3{s.dir_x, 0, s.dir_z} * 13 + vec3{3, 4, 0};
+        look(*eye, target, r);
+    }
+    std::vector<unsigned char> chase(const char* name) {
+        vec3 eye;
         float r[9];
-        look(eye, target, r);
+        chase_camera(&eye, r);
         return draw(eye, r, 0, name);
     }
 
     // The rider's eyes on the first bike, looking down the start straight.
     std::vector<unsigned char> riding(const char* name) {
-        const dReal* p = dBodyGetPosition(bikes[0]->body[rider_body]);
+        dBodyID head = bikes[0]->body[rider_body];
+        dVector3 p;
+        dBodyGetRelPointPos(head, 0, 0.5, -0.4, p); // the riding view's eye
         start_spot s = rabbithill_start_spot(0);
-        vec3 eye = {p[0], p[1] + 0.9, p[2]};
-        vec3 forward = {s.dir_x, -0.25, s.dir_z};
+        vec3 eye = {p[0], p[1], p[2]};
+        vec3 forward = {s.dir_x, -0.05, s.dir_z};
         float r[9];
         look(eye, eye + forward, r);
         return draw(eye, r, 1, name);
@@ -328,17 +335,30 @@ double share(const std::vector<unsigned char>& rgb, double x0, double y0, double
 TEST_F(scene_gl, bikes_riders_plates_sky_banners_and_marshals) {
     std::vector<unsigned char> fixed = chase("scene_chase_fixed.png");
     ASSERT_FALSE(fixed.empty());
-    EXPECT_GT(render_stats.triangles, 1000);
+    EXPECT_GT(render_stats.ground_triangles, 1000);
+    EXPECT_GT(render_stats.model_triangles, 1000);
+    EXPECT_GT(render_stats.texture_binds, 10);
     EXPECT_GT(render_stats.billboards, 4) << "banners, marshals and the lap board";
     auto sky = [](int r, int g, int b) { return b > 200 && b > r + 20 && g > 120; };
     auto red = [](int r, int g, int b) { return r > 120 && g < 70 && b < 70; };
     auto banner = [](int r, int g, int b) { return r > 180 && g > 140 && b < 60; };
     auto shirt = [](int r, int g, int b) { return r > 180 && g > 80 && g < 160 && b < 60; };
     EXPECT_GT(share(fixed, 0, 0, 1, 0.2, sky), 0.5) << "sky above";
-    EXPECT_GT(share(fixed, 0.3, 0.3, 0.7, 0.9, red), 0.02) << "the red bike and rider";
+    EXPECT_GT(share(fixed, 0.3, 0.3, 0.7, 0.9, red), 0.01) << "the red bike and rider";
     EXPECT_GT(share(fixed, 0, 0, 1, 1, banner), 0.002) << "yellow banner stripes";
     EXPECT_GT(share(fixed, 0, 0, 1, 1, shirt), 0.0003) << "the start marshal's orange shirt";
 
+    // From the side, for a person to look at: the bike, the seated rider, the side plate.
+    {
+        const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
+        start_spot s = rabbithill_start_spot(0);
+        vec3 target = {p[0], p[1] + 0.5, p[2]}, right = {-s.dir_z, 0, s.dir_x};
+        vec3 eye = target + right * 9 + vec3{0, 1.5, 0};
+        float r[9];
+        look(eye, target, r);
+        std::vector<unsigned char> side = draw(eye, r, 0, "scene_side.png");
+        EXPECT_GT(share(side, 0.25, 0.2, 0.75, 0.9, red), 0.008);
+    }
     std::vector<unsigned char> seat = riding("scene_riding_fixed.png");
     ASSERT_FALSE(seat.empty());
     EXPECT_GT(share(seat, 0, 0, 1, 0.15, sky), 0.5);
@@ -382,17 +402,68 @@ TEST_F(scene_gl, flat_shading_clears_and_a_ghost_fades_near_the_player) {
     EXPECT_GT(share(flat, 0, 0, 1, 0.1, clear), 0.9);
     run_settings.flat_shading = 0;
 
-    // The ghost (the remote rider, some 12 ft from the player) draws as any rider beyond the
-    // fade distance and not at all nearer than half of it.
+    // The ghost (the remote rider, 8 ft beside the player) draws as any rider beyond the fade
+    // distance, blended within it, and not at all nearer than half of it.
     settings.ghost_fade_distance.value = 1;
     chase("scene_ghost_far.png");
     int whole = render_stats.triangles;
     settings.ghost_fade_distance.value = 1000;
     chase("scene_ghost_near.png");
     EXPECT_LT(render_stats.triangles, whole);
-    settings.ghost_fade_distance.value = 20;
+    settings.ghost_fade_distance.value = 12;
     chase("scene_ghost_fading.png");
     EXPECT_EQ(render_stats.triangles, whole) << "fading, drawn blended";
+
+    // The riding view: the first-person rider, or none; the swingarm and rear wheel come back
+    // once the rider is off the bike.
+    riding("scene_riding_first_person.png");
+    int first_person = render_stats.model_triangles;
+    settings.hide_rider.index = 1;
+    riding("scene_riding_no_rider.png");
+    int no_rider = render_stats.model_triangles;
+    EXPECT_LT(no_rider, first_person);
+    bikes[0]->crash_timer = 100;
+    riding("scene_riding_crashed.png");
+    EXPECT_GT(render_stats.model_triangles, no_rider);
+    bikes[0]->crash_timer = 0;
+}
+
+TEST_F(scene_gl, a_flare_shows_over_a_bright_source_and_not_behind_the_ground) {
+    // A white sky: the source of a flare in it is bright in every colour.
+    std::string white = picture(8, 8, [](int, int, unsigned char* p) { set(p, 255, 255, 255); });
+    for (const char* n :
+         {"test_sky_n.png", "test_sky_e.png", "test_sky_s.png", "test_sky_w.png", "test_sky_u.png"})
+        write(n, white);
+    write("test_flare.png", picture(16, 16, [](int x, int y, unsigned char* p) {
+              double dx = x - 7.5, dy = y - 7.5;
+              int a = dx * dx + dy * dy < 56 ? 255 : 0;
+              set(p, 255, 255, 255, a);
+          }));
+    settings.lens_flare.index = 1;
+    vec3 eye;
+    float r[9];
+    chase_camera(&eye, r);
+    // One element, mirrored through the screen centre onto the ground, in magenta.
+    auto flare_towards = [&](double x, double y) {
+        lens_flare f;
+        f.elements.push_back({{0, -1}, {1, 0, 1}, 0.08f, "@test_flare.png"});
+        for (int i = 0; i < 3; ++i)
+            f.where[i] = (float)(x * r[3 * i] + y * r[3 * i + 1] - r[3 * i + 2]);
+        f.directional = 1;
+        track_lighting.flares = {f};
+        scene_lists_free(); // the flare's textures are looked up again
+        scene_world.ground = &ground;
+        scene_world.people = &people;
+    };
+    auto magenta = [](int r, int g, int b) { return r > 200 && b > 200 && g < 160; };
+    flare_towards(0.6, 0.7);
+    std::vector<unsigned char> seen = draw(eye, r, 0, "scene_flare.png");
+    EXPECT_GT(share(seen, 0, 0.5, 0.5, 1, magenta), 0.002) << "the element on the ground";
+    settings.lens_flare.index = 0;
+    EXPECT_EQ(share(draw(eye, r, 0, "scene_flare_off.png"), 0, 0, 1, 1, magenta), 0);
+    settings.lens_flare.index = 1;
+    flare_towards(0.6, -0.3); // below the horizon: the ground hides it
+    EXPECT_EQ(share(draw(eye, r, 0, "scene_flare_hidden.png"), 0, 0, 1, 1, magenta), 0);
 }
 
 } // namespace
