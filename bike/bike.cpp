@@ -78,6 +78,7 @@ void bike_reset(bike* b) {
     memset(b->rider_velocity, 0, sizeof b->rider_velocity);
     memset(b->joint_feedback, 0, sizeof b->joint_feedback);
     b->land_timer = 1;
+    b->dab_level = 0;
     tyre_clear(&b->front_tyre);
     tyre_clear(&b->rear_tyre);
 }

@@ -117,6 +117,7 @@ struct bike {
         front_brake_torque, rear_brake_torque, max_dab_speed, full_lock_speed,
         restricted_lock_speed, restricted_lock;
     float land_timer; // the landing damping multiplier
+    float dab_level;  // 0..1, how far the rider's foot is down (drawing)
 
     char number_text[8];
     bike_assets assets;         // shapes, models and textures; drawing handles empty headless

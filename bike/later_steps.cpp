@@ -5,10 +5,6 @@
 
 void crash_detect(bike*) {}
 void crash_step(bike*) {}
-void back_up_or_auto_dab(bike*) {}
-void steering_step(bike*) {}
-void dab_support(bike*) {}
-void rider_pose_update(bike*) {}
 
 unsigned bike_pair_contacts(bike*, bike*, int) {
     return 0;

@@ -37,10 +37,10 @@ double fork_air_force(double compression, double air_column);
 // Stages of the post-step pass owned by the drivetrain, steering and crash models.
 void crash_detect(bike* b);
 void crash_step(bike* b);
-void back_up_or_auto_dab(bike* b);
+void rider_assists_step(bike* b);
 void steering_step(bike* b);
 void drivetrain_step(bike* b);
-void dab_support(bike* b);
+void dab_step(bike* b);
 void rider_pose_update(bike* b);
 
 // The cheaper contact search for a remote rider's roost: fills the tyre's contact record

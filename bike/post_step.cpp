@@ -80,7 +80,7 @@ void bike_post_step(bike* b, int remote) {
     if (b->crash_timer > 0) crash_step(b);
     // The assists may press for the rider for this tick only.
     float dab = b->dab, front_brake = b->front_brake, rear_brake = b->rear_brake;
-    back_up_or_auto_dab(b);
+    rider_assists_step(b);
     rider_mount_step(b);
     fork_step(b);
     shock_step(b);
@@ -88,7 +88,7 @@ void bike_post_step(bike* b, int remote) {
     drivetrain_step(b);
     wobble_damping(b);
     if (race_state.tick_count > 1 && b->crash_timer < 1) internal_force_balance(b);
-    dab_support(b);
+    dab_step(b);
     b->dab = dab;
     b->front_brake = front_brake;
     b->rear_brake = rear_brake;

@@ -4,6 +4,7 @@
 #include "bike/tyre.h"
 
 #include "bike/physics.h"
+#include "bike/rider_control.h"
 #include "core/race_state.h"
 #include "track/terrain.h"
 
@@ -241,8 +242,7 @@ unsigned bike_contacts(bike* b) {
     if (!bike_in_world(b)) return 0;
     double grip = 1;
     if (b->arcade_flags & arcade_physics) {
-        const dReal* m = dBodyGetRotation(b->body[frame_body]);
-        double roll = std::asin(clamp((double)m[4], -1.0, 1.0));
+        double roll = bike_roll_angle(b);
         grip = 1 - 0.375 * std::min(1.0, 4 * std::fabs(roll) / M_PI);
     }
     unsigned touching = 0;

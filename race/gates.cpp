@@ -4,6 +4,7 @@
 
 #include "bike/bike.h"
 #include "core/race_state.h"
+#include "race/line_target.h"
 #include "race/race.h"
 #include "track/flaggers.h"
 #include "track/race_start.h"
@@ -150,6 +151,7 @@ void race_timing_begin(int time_limit_ticks, int laps) {
     race_timing.results_final = 0;
     race_timing.hold_ticks = 0;
     race_timing.typical_cache.clear();
+    rider_race_hooks_install();
 }
 
 void race_remember_start(int slot) {

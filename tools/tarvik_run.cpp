@@ -5,11 +5,13 @@
 #include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "bike/physics.h"
+#include "core/bike_setup.h"
 #include "core/race_state.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "resources/images.h"
 #include "tools/mkdata/rabbithill_layout.h"
+#include "tools/run_line.h"
 #include "track/terrain.h"
 
 #include <algorithm>
@@ -41,6 +43,9 @@ const char* const usage =
     "  --plot FILE.png NAME...  draws values of the first bike over the run, each scaled to\n"
     "                    its own range: fork, swingarm, height, speed, front_depth, rear_depth,\n"
     "                    pitch, roll.\n"
+    "  --follow-line     every bike rides rabbithill's centreline; prints the lap times\n"
+    "  --startup-setup   the bikes take the game's start-up setup (Stability 100), not the\n"
+    "                    values a bike is created with\n"
     "\n"
     "Stops with status 1 when a bike's state turns non-finite, naming the bike and tick.\n";
 
@@ -55,6 +60,7 @@ struct options {
     std::string track = "rabbithill", model = "450sxf(2013)", script, plot;
     int bikes = 1;
     double seconds = 10;
+    bool follow_line = false, startup_setup = false;
     std::vector<std::string> plot_names;
 };
 
@@ -86,6 +92,10 @@ int parse_options(int argc, char** argv, options* o) {
             o->seconds = atof(argv[++k]);
         } else if (a == "--script" && has_value) {
             o->script = argv[++k];
+        } else if (a == "--follow-line") {
+            o->follow_line = true;
+        } else if (a == "--startup-setup") {
+            o->startup_setup = true;
         } else if (a == "--plot" && has_value) {
             o->plot = argv[++k];
             while (k + 1 < argc && argv[k + 1][0] != '-') {
@@ -109,6 +119,10 @@ int parse_options(int argc, char** argv, options* o) {
     if (o->bikes < 1 || o->bikes > start_grid_rows * start_grid_columns) {
         fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n",
                 start_grid_rows * start_grid_columns);
+        return 0;
+    }
+    if (o->follow_line && o->track != "rabbithill") {
+        fprintf(stderr, "tarvik-run: --follow-line knows rabbithill's line only\n");
         return 0;
     }
     if (!(o->seconds >= 0 && o->seconds <= 24 * 3600)) {
@@ -282,12 +296,18 @@ int main(int argc, char** argv) {
     std::vector<bike*> bikes;
     for (int n = 0; n < o.bikes; ++n) {
         bike* b = bike_create(info, n + 1, std::to_string(n + 1).c_str());
+        if (o.startup_setup) {
+            bike_setup_reset();
+            assists_apply_stability(bike_setup.stability.value);
+            bike_apply_setup(b);
+        }
         start_spot s = grid_spot(o, ground, n);
         bike_stand(b, &ground, s.x, s.z, s.dir_x, s.dir_z, 0);
         bikes.push_back(b);
     }
 
     long ticks = std::lround(o.seconds / tick_length);
+    std::vector<line_rider> riders(o.follow_line ? o.bikes : 0);
     std::vector<std::vector<double>> series(o.plot_names.size());
     size_t next_line = 0;
     int status = 0;
@@ -300,6 +320,7 @@ int main(int argc, char** argv) {
             for (int n = 0; n < o.bikes; ++n)
                 if (l.bike == 0 || l.bike == n + 1) apply(bikes[n], l);
         }
+        for (size_t n = 0; n < riders.size(); ++n) line_ride(bikes[n], &riders[n], now);
         for (bike* b : bikes) bike_contacts(b);
         physics_world_step(tick_length);
         for (bike* b : bikes) bike_post_step(b, 0);
@@ -319,6 +340,7 @@ int main(int argc, char** argv) {
     printf("ticks per second: %.0f (%.1f times real time)\n", elapsed > 0 ? tick / elapsed : 0.0,
            elapsed > 0 ? tick * tick_length / elapsed : 0.0);
     for (int n = 0; n < o.bikes; ++n) print_bike(n + 1, bikes[n]);
+    if (o.follow_line && !line_report(riders, tick * tick_length)) status = 1;
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());

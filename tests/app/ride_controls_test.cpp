@@ -93,4 +93,16 @@ TEST_F(driving, key_presses_sum_into_the_outputs) {
     EXPECT_EQ(loop_state.control_outputs[out_steer], -1);
 }
 
+// With the default reversed steering the "left" key gives the negative steer that leans and
+// turns the bike to the left (the bike's steering tests ride that).
+TEST_F(driving, the_left_key_steers_left) {
+    constexpr uint32_t left = 0x1000 + 0x14B;
+    bind_key(bind_left, left);
+    handle_input_event(&window, left, 1);
+    loop_state.control_outputs[out_steer] = 0;
+    ride_controls_update();
+    drive_viewed_bike();
+    EXPECT_EQ(rider.steer, -1);
+}
+
 } // namespace

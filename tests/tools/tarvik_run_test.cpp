@@ -49,8 +49,7 @@ TEST(tarvik_run, scripted_run_repeats_its_digest_and_plots) {
     std::string first, second, error;
     ASSERT_EQ(run(args, &first, &error), 0) << error;
     ASSERT_EQ(run(args, &second, &error), 0) << error;
-    EXPECT_TRUE(std::regex_match(last_line(first), std::regex("state sha1 [0-9a-f]{40}")))
-        << first;
+    EXPECT_TRUE(std::regex_match(last_line(first), std::regex("state sha1 [0-9a-f]{40}"))) << first;
     EXPECT_EQ(last_line(first), last_line(second));
     EXPECT_NE(first.find("32 ticks"), std::string::npos) << first;
     EXPECT_NE(first.find("bike 2: at"), std::string::npos);
@@ -64,9 +63,19 @@ TEST(tarvik_run, broken_script_line_is_refused) {
     std::ofstream(folder + "/script.txt") << "0.5 throttle 1\n1.0 wheelie 1\n";
     std::string out, error;
     EXPECT_EQ(run("--seconds 1 --script " + folder + "/script.txt", &out, &error), 2);
-    EXPECT_NE(error.find("script.txt:2: expected \"time control value [bike]\""),
-              std::string::npos)
+    EXPECT_NE(error.find("script.txt:2: expected \"time control value [bike]\""), std::string::npos)
         << error;
+}
+
+// A few seconds of the line-following rider: under way, upright, no lap yet (the release
+// runner rides the whole lap); the line belongs to rabbithill alone.
+TEST(tarvik_run, follows_the_line_and_reports_its_lap) {
+    std::string out, error;
+    EXPECT_EQ(run("--follow-line --startup-setup --seconds 3", &out, &error), 1) << error;
+    EXPECT_TRUE(std::regex_search(out, std::regex("bike 1: no lap in 3.00 s, [1-9][0-9] ft of ")))
+        << out;
+    EXPECT_EQ(run("--follow-line --track elsewhere", &out, &error), 2);
+    EXPECT_NE(error.find("--follow-line knows rabbithill's line only"), std::string::npos);
 }
 
 } // namespace

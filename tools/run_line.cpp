@@ -1,0 +1,163 @@
+// tools/run_line.cpp — the headless runner's line-following rider.
+#include "tools/run_line.h"
+
+#include "bike/bike.h"
+#include "bike/drivetrain.h"
+#include "bike/rider_control.h"
+#include "core/vec3.h"
+#include "tools/mkdata/rabbithill_layout.h"
+
+#include <ode/ode.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr float sample_step = 1;     // ft between centreline samples
+constexpr double top_speed = 40;     // ft/s on the straights
+constexpr double jump_speed = 28;    // ft/s over jumps, whoops and rhythm
+constexpr double max_lean = 0.5;     // radians
+constexpr double look_factor = 0.9;  // s: how far ahead the rider looks at his speed
+constexpr double lateral_grip = 0.5; // g the rider dares in a turn
+constexpr double fallen_lean = 70 * M_PI / 180;
+constexpr double reaction_time = 0.5; // s the rider looks ahead of his own motion
+
+const std::vector<centreline_sample>& line() {
+    static const std::vector<centreline_sample> samples = rabbithill_centreline(sample_step);
+    return samples;
+}
+
+int wrap(int i) {
+    int n = (int)line().size();
+    return ((i % n) + n) % n;
+}
+
+// The nearest sample to (x, z): searched over the whole lap once, then near the last one.
+int nearest_sample(int last, double x, double z) {
+    const std::vector<centreline_sample>& l = line();
+    int from = last < 0 ? 0 : last - 40, to = last < 0 ? (int)l.size() : last + 80;
+    int best = wrap(from);
+    double best_d = 1e300;
+    for (int i = from; i < to; ++i) {
+        const centreline_sample& c = l[wrap(i)];
+        double d = (c.x - x) * (c.x - x) + (c.z - z) * (c.z - z);
+        if (d < best_d) best_d = d, best = wrap(i);
+    }
+    return best;
+}
+
+// The speed the sharpest turn within the next stretch allows, and no faster over the jumps.
+double safe_speed(int sample, double v) {
+    const std::vector<centreline_sample>& l = line();
+    double speed = top_speed;
+    int ahead = (int)(20 + v * 1.5);
+    for (int k = 0; k < ahead; ++k) {
+        const centreline_sample& c = l[wrap(sample + k)];
+        double curvature = std::fabs(c.curvature);
+        if (curvature > 1e-4)
+            speed = std::min(speed, std::sqrt(lateral_grip * 32 / curvature) + k * 0.15);
+        if (c.feature == track_feature::whoops || c.feature == track_feature::rhythm ||
+            c.feature == track_feature::tabletop || c.feature == track_feature::double_jump)
+            speed = std::min(speed, jump_speed + k * 0.15);
+    }
+    return std::max(speed, 12.0);
+}
+
+// The lean that carries the bike round the circle through its heading and the point ahead,
+// both as they will be a moment from now: the lean takes that long to change.
+double wanted_lean(const bike* b, int sample, double v) {
+    dBodyID frame = b->body[frame_body];
+    const dReal* p = dBodyGetPosition(frame);
+    const dReal* r = dBodyGetRotation(frame);
+    const dReal* velocity = dBodyGetLinearVel(frame);
+    double hx = -r[2], hz = -r[10], h = std::hypot(hx, hz);
+    if (h < 1e-6) return 0;
+    hx /= h, hz /= h;
+    double turn = dBodyGetAngularVel(frame)[1] * reaction_time;
+    double c = std::cos(turn), s = std::sin(turn);
+    // Turning left (positive about y) takes the heading toward (hz, -hx).
+    double px = hx * c + hz * s, pz = hz * c - hx * s;
+    hx = px, hz = pz;
+    double x = p[0] + velocity[0] * reaction_time, z = p[2] + velocity[2] * reaction_time;
+    double look = std::max(12.0, v * look_factor);
+    const centreline_sample& t =
+        line()[wrap(sample + (int)((look + v * reaction_time) / sample_step))];
+    double dx = t.x - x, dz = t.z - z;
+    double distance = std::max(1.0, std::hypot(dx, dz));
+    // Positive toward the rider's left, (hz, -hx).
+    double alpha = std::atan2(dx * hz - dz * hx, dx * hx + dz * hz);
+    double curvature = 2 * std::sin(alpha) / distance;
+    return clamp(std::atan(v * v * curvature / 32), -max_lean, max_lean);
+}
+
+// Steers for the lean: as a lean target when the steer input is one, else as the bars' torque
+// of a rider who balances by the lean rate.
+float steer_for(const bike* b, double lean, double v) {
+    if (b->arcade_flags & arcade_physics) return (float)clamp(-lean / (M_PI / 4), -1.0, 1.0);
+    if (b->direct_steering < 0.5) {
+        double allowance = lean_allowance(b, v, 4);
+        return allowance > 0 ? (float)clamp(-lean / allowance, -1.0, 1.0) : 0.0f;
+    }
+    double rho = bike_roll_angle(b), w = bike_roll_rate(b);
+    double rate = clamp((lean - rho) * 2, -4.0, 4.0);
+    return (float)clamp((w - rate) * 0.5, -1.0, 1.0);
+}
+
+} // namespace
+
+void line_ride(bike* b, line_rider* r, double now) {
+    const dReal* p = dBodyGetPosition(b->body[frame_body]);
+    int s = nearest_sample(r->sample, p[0], p[2]);
+    if (r->sample >= 0) {
+        int n = (int)line().size(), step = s - r->sample;
+        if (step > n / 2) step -= n;
+        if (step < -n / 2) step += n;
+        r->covered += step * sample_step;
+    }
+    r->sample = s;
+    double lean = std::fabs(bike_roll_angle(b));
+    r->worst_lean = std::max(r->worst_lean, lean);
+    if (!r->fell && lean > fallen_lean) r->fell = 1, r->fell_at = now;
+    if (r->lap_seconds == 0 && r->covered >= rabbithill_lap_length() - sample_step)
+        r->lap_seconds = now;
+
+    double v = bike_speed(b), target = safe_speed(s, v);
+    bike_set_clutch(b, 1);
+    // Gentle on the throttle in a lean, and none while the rear wheel spins.
+    double rear_tread =
+        wheel_outer_radius(b->info.rear_wheel) * dJointGetHingeAngleRate(b->joint[rear_axle]);
+    double most = lean > 0.2 ? 0.4 : 1.0;
+    bike_set_throttle(
+        b, v > 8 && rear_tread > v + 3 ? 0.0f : (float)clamp((target - v) * 0.15, 0.0, most));
+    float brake = (float)clamp((v - target - 2) * 0.1, 0.0, 1.0);
+    bike_set_front_brake(b, brake);
+    bike_set_rear_brake(b, brake);
+    bool grounded = tyre_touches(b->front_tyre) || tyre_touches(b->rear_tyre);
+    bike_set_steer(b, grounded ? steer_for(b, wanted_lean(b, s, v), v) : 0.0f);
+    // The rider shifts as the automatic shifter would.
+    if (!(b->assist_flags & assist_auto_shift) && tyre_touches(b->rear_tyre)) {
+        int gear = auto_shift_gear(b->info, b->gear, bike_rpm(b));
+        bike_shift(b, gear > b->gear ? 1 : gear < b->gear ? -1 : 0);
+    }
+}
+
+int line_report(const std::vector<line_rider>& riders, double seconds) {
+    int ok = 1;
+    for (size_t n = 0; n < riders.size(); ++n) {
+        const line_rider& r = riders[n];
+        if (r.fell) {
+            printf("bike %zu: fell at %.2f s after %.0f ft\n", n + 1, r.fell_at, r.covered);
+            ok = 0;
+        } else if (r.lap_seconds > 0) {
+            printf("bike %zu: lap time %.2f s (%.1f mph average), deepest lean %.1f degrees\n",
+                   n + 1, r.lap_seconds, rabbithill_lap_length() / r.lap_seconds / 1.4666667,
+                   r.worst_lean * 180 / M_PI);
+        } else {
+            printf("bike %zu: no lap in %.2f s, %.0f ft of %.0f ridden\n", n + 1, seconds,
+                   r.covered, rabbithill_lap_length());
+            ok = 0;
+        }
+    }
+    return ok;
+}
