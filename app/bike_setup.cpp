@@ -2,6 +2,7 @@
 #include "app/bike_setup.h"
 
 #include "app/config_lines.h"
+#include "bike/catalogue.h"
 #include "core/bike_setup.h"
 #include "resources/stream.h"
 
@@ -16,18 +17,6 @@ struct text_item {
     std::string* value;
 };
 
-// Names of models that later got a year; setups written before still carry them.
-const char* const retired_names[][2] = {{"crf250", "crf250(2008)"},
-                                        {"kx250f", "kx250f(2008)"},
-                                        {"rmz250", "rmz250(2008)"},
-                                        {"yz250f", "yz250f(2008)"}};
-
-const char* current_bike_name(const char* value) {
-    for (const auto& r : retired_names)
-        if (strcmp(value, r[0]) == 0) return r[1];
-    return value;
-}
-
 } // namespace
 
 bool bike_setup_read(const char* key, const char* value, int line) {
@@ -41,7 +30,7 @@ bool bike_setup_read(const char* key, const char* value, int line) {
                                {"wheel_texture", &b.wheel_texture}};
     for (const text_item& t : texts) {
         if (strcmp(key, t.key) != 0) continue;
-        *t.value = t.value == &b.bike ? current_bike_name(value) : value;
+        *t.value = t.value == &b.bike ? bike_current_name(value) : value;
         if (t.value == &b.number && b.number.size() > bike_number_length) {
             config_warning(line, "number \"%.100s\" cut to %d characters", value,
                            (int)bike_number_length);

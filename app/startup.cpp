@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/main_loop.h"
+#include "app/race_hooks.h"
 #include "app/render_settings.h"
 #include "app/track_list.h"
 #include "app/views.h"
@@ -181,6 +182,7 @@ int startup(int argc, char** argv, game_window** window_out) {
         camera_keyframes_create();
         physics_world_create();
     }
+    race_hooks_attach(window_is_open(window) ? window : nullptr);
     bool demo_loaded = false; // 25
     if (run_settings.demo_argument) {
         const char* demo_track = nullptr;

@@ -162,6 +162,18 @@ const bike_info* bike_info_find(const char* name) {
     return nullptr;
 }
 
+// Names of models that later got a year; setups written before, and the robot roster, still
+// carry them.
+const char* bike_current_name(const char* name) {
+    static const char* const retired[][2] = {{"crf250", "crf250(2008)"},
+                                             {"kx250f", "kx250f(2008)"},
+                                             {"rmz250", "rmz250(2008)"},
+                                             {"yz250f", "yz250f(2008)"}};
+    for (const auto& r : retired)
+        if (strcmp(name, r[0]) == 0) return r[1];
+    return name;
+}
+
 const bike_info& bike_info_lookup(const char* name) {
     if (const bike_info* b = bike_info_find(name)) return *b;
     const char* pattern = name && strstr(name, "125") ? "125" : "250f";

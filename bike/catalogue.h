@@ -9,6 +9,8 @@ constexpr int bike_model_count = 45;
 
 // Entry i in catalogue order (the order decides the lookup fallback); null outside 0..44.
 const bike_info* bike_info_at(int index);
+// The model name for a retired one ("crf250" is "crf250(2008)"); any other name as it is.
+const char* bike_current_name(const char* name);
 // Exact, case-sensitive match on the name; null when there is none.
 const bike_info* bike_info_find(const char* name);
 // Never fails: a name not in the catalogue takes the first model whose name holds "125" (when

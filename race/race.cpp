@@ -6,12 +6,6 @@
 #include "race/timing.h"
 #include "track/track.h"
 
-// Until the track loader resets the riders, a reset starts the race's bookkeeping afresh.
-void race_reset(const race_lineup* lineup) {
-    if (lineup) race_timing_begin(lineup->time_limit_ticks, lineup->laps);
-    reset_particles();
-}
-
 void series_list_build() {}
 void series_free() {}
 void series_update() {}

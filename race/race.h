@@ -2,11 +2,35 @@
 // the robot riders' lines and driving. Main thread only.
 #pragma once
 
+#include "track/roster.h"
+
+#include <random>
+
 struct race_lineup;
 
 // Loads the track when it is not the current one and resets the race: riders from the
 // line-up on the start gate, the tick count to 0.
 void race_reset(const race_lineup* lineup);
+// The same, 0 when the track failed to load (no track is loaded then). A null line-up, or
+// one marked time_trial, starts a time trial.
+int reset_race(const race_lineup* lineup);
+
+// What the reset needs from the layers above it. Every entry may be null.
+struct reset_hooks_record {
+    // The folder of the Track setting; null: the configured track.
+    const char* (*track_folder)();
+    // The engine sound of a slot's new bike, and its end.
+    void (*voice_start)(int slot, const char* bike_class, const char* texture_name);
+    void (*voice_stop)(int slot);
+    // Puts the free camera at a point (above the viewed bike after a reset).
+    void (*free_camera_at)(double x, double y, double z);
+    int reload; // the next reset loads the track again even when it is the same one
+};
+extern reset_hooks_record reset_hooks;
+
+// The game's random numbers, reseeded at every reset, and the robots' hand-out order.
+extern std::mt19937 race_random;
+extern roster_order race_roster;
 
 // Series files: listed at start-up, freed at shutdown.
 void series_list_build();

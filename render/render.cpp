@@ -8,13 +8,13 @@
 #include "render/shaders.h"
 #include "render/text.h"
 #include "resources/model.h"
+#include "track/lighting.h"
 
 #include <cmath>
 
 namespace {
 bool gl_ready = false;
-constexpr int text_rows = 30;                         // the grid the pause texts sit on
-constexpr float near_plane = 0.25f, far_plane = 4000; // ft, until a track's lighting says
+constexpr int text_rows = 30; // the grid the pause texts sit on
 // The main font's 94 printable characters, in byte order.
 const char font_characters[] = "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
@@ -69,6 +69,7 @@ void set_projection(int width, int height, double fov_degrees) {
     }
     gl.MatrixMode(GL_PROJECTION);
     gl.LoadIdentity();
+    float near_plane = track_lighting.near_plane, far_plane = track_lighting.far_plane;
     gl.Frustum(-half_width * near_plane, half_width * near_plane, -half_height * near_plane,
                half_height * near_plane, near_plane, far_plane);
     gl.MatrixMode(GL_MODELVIEW);

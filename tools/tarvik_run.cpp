@@ -9,10 +9,11 @@
 #include "core/race_state.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "race/race.h"
 #include "resources/images.h"
 #include "tools/mkdata/rabbithill_layout.h"
 #include "tools/run_line.h"
-#include "track/terrain.h"
+#include "track/track.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +29,15 @@ const char* const usage =
     "Usage: tarvik-run --track NAME --bikes N --seconds T [--script FILE] [--plot FILE.png "
     "NAME...]\n"
     "\n"
-    "Steps a track's ground and N bikes (1..40, on the starting grid) for T seconds of game\n"
+    "Loads a track and resets a race of N bikes (1..40, on the start gate) for T seconds of game\n"
     "ticks (128 a second) with no window and no sound, then prints the ticks a second, each\n"
     "bike's state and, last, \"state sha1\" over every body's state.\n"
     "\n"
     "  --track NAME      a track folder of the game's data (default rabbithill)\n"
     "  --bikes N         bikes on the grid (default 1)\n"
     "  --seconds T       length of the run (default 10)\n"
-    "  --bike MODEL      the bike model (default 450sxf(2013))\n"
+    "  --bike MODEL      the first bike's model (default 450sxf(2013)); the others are the\n"
+    "                    robot riders' own\n"
     "  --script FILE     lines of \"time control value [bike]\": at that time (s) set the control\n"
     "                    of the bike (1..N, all when left out). Controls: throttle, clutch,\n"
     "                    front_brake, rear_brake, steer, dab, back_up, lean, gear, shift.\n"
@@ -248,13 +250,28 @@ int write_plot(const std::string& path, const std::vector<std::string>& names,
     return 1;
 }
 
-// Grid spots: rabbithill's own grid; elsewhere rows across the middle of the ground.
-start_spot grid_spot(const options& o, const terrain& t, int index) {
-    if (o.track == "rabbithill") return rabbithill_start_spot(index);
-    int row = index / start_grid_columns, col = index % start_grid_columns;
-    float middle = t.world_size * 0.5f;
-    return {middle + (col - (start_grid_columns - 1) / 2.0f) * start_grid_column_spacing,
-            middle + row * start_grid_row_spacing, 0, -1};
+// The whole track loaded and reset with the player's bike (--bike) on the first place of
+// the start gate and robots on the next ones, in rows behind the gate.
+int reset_track(const options& o) {
+    settings.track = o.track.c_str();
+    bike_setup_reset();
+    bike_setup.bike = o.model;
+    race_lineup lineup{};
+    for (int n = 0; n < o.bikes; ++n) lineup.codes[n] = n == 0 ? lineup_human : lineup_robot;
+    lineup.laps = 3;
+    return reset_race(&lineup);
+}
+
+// Where each rider stands after the reset: the row behind the gate and the place in it.
+void print_grid(int bikes) {
+    int places = std::max((int)current_track.gates.places.size(), 1);
+    printf("start gate of %d places, riders in rows behind it:\n", places);
+    for (int n = 0; n < bikes; ++n) {
+        const bike* b = race_state.slots[n].bike;
+        const dReal* p = dBodyGetPosition(b->body[frame_body]);
+        printf("  bike %d (%s, %s): row %d place %d at %.2f %.2f %.2f\n", n + 1, b->number_text,
+               b->info.name.c_str(), n / places + 1, n % places + 1, p[0], p[1], p[2]);
+    }
 }
 
 void print_bike(int n, const bike* b) {
@@ -274,15 +291,6 @@ int main(int argc, char** argv) {
     std::vector<script_line> script;
     if (!o.script.empty() && !read_script(o.script, o.bikes, &script)) return 2;
 
-    terrain ground;
-    if (!terrain_load(&ground, ("@" + o.track).c_str(), 0)) {
-        fprintf(stderr, "tarvik-run: can't load the ground of track \"%s\"\n", o.track.c_str());
-        for (int k = 0; k < message_ring_size; ++k) {
-            const char* line = message_ring.lines[(message_ring.next + k) % message_ring_size];
-            if (line[0]) fprintf(stderr, "  %s\n", line);
-        }
-        return 1;
-    }
     const bike_info* info = bike_info_find(o.model.c_str());
     if (!info) {
         fprintf(stderr, "tarvik-run: no bike model \"%s\"\n", o.model.c_str());
@@ -292,19 +300,28 @@ int main(int argc, char** argv) {
         fprintf(stderr, "tarvik-run: the physics library is unusable\n");
         return 1;
     }
-    bike_set_terrain(&ground);
+    if (!reset_track(o)) {
+        fprintf(stderr, "tarvik-run: can't load the ground of track \"%s\"\n", o.track.c_str());
+        for (int k = 0; k < message_ring_size; ++k) {
+            const char* line = message_ring.lines[(message_ring.next + k) % message_ring_size];
+            if (line[0]) fprintf(stderr, "  %s\n", line);
+        }
+        physics_world_destroy();
+        return 1;
+    }
     std::vector<bike*> bikes;
     for (int n = 0; n < o.bikes; ++n) {
-        bike* b = bike_create(info, n + 1, std::to_string(n + 1).c_str());
+        bike* b = race_state.slots[n].bike;
         if (o.startup_setup) {
+            std::string model = bike_setup.bike;
             bike_setup_reset();
+            bike_setup.bike = model;
             assists_apply_stability(bike_setup.stability.value);
             bike_apply_setup(b);
         }
-        start_spot s = grid_spot(o, ground, n);
-        bike_stand(b, &ground, s.x, s.z, s.dir_x, s.dir_z, 0);
         bikes.push_back(b);
     }
+    print_grid(o.bikes);
 
     long ticks = std::lround(o.seconds / tick_length);
     std::vector<line_rider> riders(o.follow_line ? o.bikes : 0);
@@ -344,9 +361,12 @@ int main(int argc, char** argv) {
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());
-    for (bike* b : bikes) bike_destroy(b);
+    for (rider_slot& slot : race_state.slots) {
+        if (slot.bike) bike_destroy(slot.bike);
+        slot.bike = nullptr;
+    }
     bike_set_terrain(nullptr);
+    free_track();
     physics_world_destroy();
-    terrain_free(&ground);
     return status;
 }

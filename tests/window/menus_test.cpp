@@ -27,12 +27,28 @@ void type(unsigned long window, const char* keys) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 }
 
+// Waits (up to 60 s) until the game's log holds the text: a race start loads the track and
+// its riders before the next keys mean anything.
+void wait_for_log(const std::string& log, const char* text) {
+    for (int k = 0; k < 600; ++k) {
+        FILE* f = fopen(log.c_str(), "rb");
+        std::string bytes;
+        if (f) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+            fclose(f);
+        }
+        if (bytes.find(text) != std::string::npos) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 // The selected item's row carries the orange selection box: at its left end no text lies.
 bool row_selected(const screen_picture& p, int row) {
     float unit = (float)p.height / rows;
     int x = (int)(p.width / 2 - 11.75f * unit), y = (int)((row + 0.5f) * unit);
     const unsigned char* c = p.at(x, y);
-    return c[0] > c[2] + 40 && c[1] > c[2];
+    return c[0] > c[2] + 25 && c[1] > c[2]; // orange, also blended over a dark scene
 }
 
 TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
@@ -58,6 +74,7 @@ TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
     save_picture(trial, "menu_time_trial.png");
     EXPECT_TRUE(row_selected(trial, 3)) << "Back to Main Menu selected";
     type(id, "Down Return"); // Start: the menu closes
+    wait_for_log(home + "/Tarvik/lastlog.txt", "MB texture memory used");
     save_picture(capture_window(id), "menu_closed.png");
     type(id, "Escape Return"); // the main menu again, then New Race
     // A click in the middle of the Laps bar (row 9; the bar spans 1 to 8 grid units right of

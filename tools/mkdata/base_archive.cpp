@@ -2,6 +2,7 @@
 // tracks share. Textures, models and sounds join it as their formats arrive.
 #include "tools/mkdata/mkdata.h"
 #include "tools/mkdata/models.h"
+#include "tools/mkdata/track_objects.h"
 
 std::string make_base_archive() {
     std::vector<archive_member> members = {
@@ -18,5 +19,7 @@ std::string make_base_archive() {
     for (archive_member& m : make_shapes()) members.push_back(std::move(m));
     for (archive_member& m : make_colour_pictures()) members.push_back(std::move(m));
     for (archive_member& m : make_models()) members.push_back(std::move(m));
+    for (archive_member& m : make_track_pictures()) members.push_back(std::move(m));
+    for (archive_member& m : make_hay_bale()) members.push_back(std::move(m));
     return archive_encode(members);
 }

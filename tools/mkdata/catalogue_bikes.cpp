@@ -5,6 +5,7 @@
 #include "tools/mkdata/models.h"
 
 #include "bike/catalogue.h"
+#include "track/roster.h"
 
 #include <cstring>
 #include <iterator>
@@ -116,5 +117,19 @@ std::vector<archive_member> make_catalogue_bikes() {
     team.paint_word = "-red";
     append(all, make_bike_models(team));
     all.push_back(picture("crf450v2013-red-team.png", team));
+    // The robot riders' paints ("-alt1" white, "-alt2" black, the maker's colour as accent).
+    std::set<std::string> robot_skins;
+    for (const roster_entry& e : robot_roster) {
+        std::string name = roster_skin_texture(e);
+        if (name.empty() || !robot_skins.insert(name).second) continue;
+        const bike_info& info = bike_info_lookup(bike_current_name(e.bike));
+        int index = 0;
+        while (index < bike_model_count && bike_info_at(index) != &info) ++index;
+        if (index == bike_model_count) continue;
+        bike_set_params p = params_for(bike_file_base(index), info.class_name);
+        p.accent = p.plastic;
+        p.plastic = e.skin == 1 ? white : black;
+        all.push_back(picture(member_name(name), p));
+    }
     return all;
 }

@@ -5,6 +5,7 @@
 
 #include "resources/stream.h"
 #include "tools/mkdata/rabbithill.h"
+#include "tools/mkdata/track_objects.h"
 
 #include <chrono>
 #include <cstdio>
@@ -66,6 +67,7 @@ int write_pictures(const std::string& folder) {
              make_rabbithill_map_picture(ground, 700, 1000, 120)) &&
          ok;
     ok = put(folder + "/rabbithill_profile.png", make_rabbithill_profile_picture(ground)) && ok;
+    ok = write_track_pictures(folder) && ok;
     return ok ? 0 : 1;
 }
 

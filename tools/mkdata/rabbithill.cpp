@@ -7,6 +7,7 @@
 #include "tools/mkdata/ground_tiles.h"
 #include "tools/mkdata/rabbithill_layout.h"
 #include "tools/mkdata/track_files.h"
+#include "tools/mkdata/track_objects.h"
 #include "track/lighting.h"
 
 #include <algorithm>
@@ -132,16 +133,6 @@ std::vector<uint8_t> cast_shadows(const terrain& t, vec3 sun) {
     return shadows;
 }
 
-// The track's "lighting": the sun the ground was shaded with.
-std::string lighting_text(const terrain_light& light) {
-    lighting_record l;
-    lighting_reset(&l);
-    vec3_store(light.sun_direction, l.sun_vector);
-    for (int c = 0; c < 3; ++c) l.sun_color[c] = light.sun[c], l.ambient[c] = light.ambient[c];
-    l.global_ambient[0] = l.global_ambient[1] = 0.3f, l.global_ambient[2] = 0.32f;
-    return lighting_format(l);
-}
-
 } // namespace
 
 terrain_light rabbithill_light() {
@@ -206,7 +197,7 @@ std::vector<data_file> make_rabbithill_files() {
     rabbithill_ground g = make_rabbithill_ground();
     const terrain& t = g.ground;
     std::string tilemap(t.tile_map.begin(), t.tile_map.end());
-    return {
+    std::vector<data_file> files = {
         {"rabbithill/desc", "Rabbit Hill\n"},
         {"rabbithill/terrain.hf",
          heightfield_encode(rabbithill_size_log2, spacing, g.min_height, g.max_height, g.samples)},
@@ -214,7 +205,8 @@ std::vector<data_file> make_rabbithill_files() {
         {"rabbithill/shadows.pgm", shadows_encode(grid, t.shadows)},
         {"rabbithill/tileinfo", ground_tileinfo()},
         {"rabbithill/tilemap", tilemap},
-        {"rabbithill/lighting", lighting_text(rabbithill_light())},
         {"ground.saf", make_ground_archive()},
     };
+    for (data_file& f : make_rabbithill_objects(g)) files.push_back(std::move(f));
+    return files;
 }

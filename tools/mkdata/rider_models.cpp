@@ -160,5 +160,12 @@ std::vector<archive_member> make_rider_models() {
             {"rider_head.png", rider_head_picture(gear_red)},
             // The alternatives the riding gear and helmet choices offer.
             {"rider_body-blue.png", rider_body_picture(gear_blue)},
-            {"rider_head-blue.png", rider_head_picture(gear_blue)}};
+            {"rider_head-blue.png", rider_head_picture(gear_blue)},
+            // The robot riders' own gear, the "-alt" pictures of their roster.
+            {"rider_body-alt1.png", rider_body_picture({0.1f, 0.55f, 0.15f, 1})},
+            {"rider_head-alt1.png", rider_head_picture({0.1f, 0.55f, 0.15f, 1})},
+            {"rider_body-alt2.png", rider_body_picture({0.95f, 0.45f, 0.05f, 1})},
+            {"rider_head-alt2.png", rider_head_picture({0.95f, 0.45f, 0.05f, 1})},
+            {"rider_body-alt3.png", rider_body_picture({0.45f, 0.12f, 0.6f, 1})},
+            {"rider_head-alt3.png", rider_head_picture({0.45f, 0.12f, 0.6f, 1})}};
 }

@@ -114,5 +114,8 @@ std::vector<archive_member> make_wheel_models() {
             model_member("rear_wheel_lod6.rw", wheel(info.rear_wheel, false, far_detail)),
             {"wheels.png", wheels_picture({0.78f, 0.78f, 0.8f, 1})},
             // The alternative the wheel choice offers: gold rims.
-            {"wheels-gold.png", wheels_picture({0.85f, 0.66f, 0.2f, 1})}};
+            {"wheels-gold.png", wheels_picture({0.85f, 0.66f, 0.2f, 1})},
+            // The robot riders' black and blue rims.
+            {"wheels-alt1.png", wheels_picture({0.15f, 0.15f, 0.16f, 1})},
+            {"wheels-alt2.png", wheels_picture({0.2f, 0.35f, 0.8f, 1})}};
 }

@@ -1,0 +1,212 @@
+// tests/race/reset_race_test.cpp — the race reset on a small flat track with a ten-place
+// start gate, with the built game's bikes: riders in rows behind the gate and clear of the
+// ground, the start tick, the line-up rules, the time trial, the robot order for a seed, and
+// a track that does not load.
+#include "race/race.h"
+#include "race/timing.h"
+
+#include "bike/bike.h"
+#include "bike/physics.h"
+#include "core/bike_setup.h"
+#include "core/race_state.h"
+#include "platform/messages.h"
+#include "resources/files.h"
+#include "support/game_folders.h"
+#include "tools/mkdata/track_files.h"
+#include "track/lineup.h"
+#include "track/track.h"
+
+#include <gtest/gtest.h>
+
+#include <ode/ode.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int size_log2 = 6, grid = 129, cells = 64;
+const char* wanted = "t";
+
+class reset_race_test : public game_folders {
+  protected:
+    void SetUp() override {
+        game_folders::SetUp();
+        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
+        put("terrain.hf",
+            heightfield_encode(size_log2, 2, 0, 20, std::vector<uint16_t>(grid * grid, 32768)));
+        put("shading.ppm", shading_encode(grid, std::vector<uint8_t>(grid * grid * 3, 200)));
+        put("tileinfo", "texture dirt.png\naddtile\n");
+        put("tilemap", std::string(cells * cells, '\0'));
+        std::string gates = "startinggate:\n";
+        for (int k = 0; k < 10; ++k) gates += "[ " + std::to_string(80 + 4 * k) + " 0 100 ] 0\n";
+        gates += "checkpoints:\n20 [ 100 0 60 ] [ 0 0 -1 ]\n20 [ 100 0 200 ] [ 0 0 1 ]\n"
+                 "20 [ 160 0 130 ] [ 1 0 0 ]\nfirstlap:\n0 1 2\nnormallap:\n0 1 2\n";
+        put("timing_gates", gates);
+        file_system_reset();
+        race_state = race_state_record{};
+        race_slots_clear();
+        race_timing = race_timing_record{};
+        bike_setup_reset();
+        ASSERT_TRUE(physics_world_create());
+        wanted = "t";
+        reset_hooks = {};
+        reset_hooks.track_folder = [] { return wanted; };
+    }
+    void TearDown() override {
+        for (rider_slot& s : race_state.slots) {
+            if (s.bike) bike_destroy(s.bike);
+            s.bike = nullptr;
+        }
+        bike_set_terrain(nullptr);
+        free_track();
+        physics_world_destroy();
+        reset_hooks = {};
+        race_timing = race_timing_record{};
+        game_folders::TearDown();
+    }
+    // The track goes into the user home, which is looked in before the game's data.
+    void put(const std::string& name, const std::string& bytes) {
+        std::filesystem::create_directories(home + "t");
+        std::ofstream(home + "t/" + name, std::ios::binary) << bytes;
+    }
+    static race_lineup lineup(std::initializer_list<int> codes) {
+        race_lineup l{};
+        int s = 0;
+        for (int c : codes) l.codes[s++] = c;
+        l.laps = 3;
+        return l;
+    }
+    static const dReal* frame(int slot) {
+        return dBodyGetPosition(bike_frame_body(race_state.slots[slot].bike));
+    }
+};
+
+TEST_F(reset_race_test, riders_stand_in_rows_behind_the_gate_clear_of_the_ground) {
+    race_lineup l = lineup({lineup_human, lineup_robot, lineup_robot_2t, lineup_robot_4t,
+                            lineup_robot_numbered + 42, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+    ASSERT_EQ(reset_race(&l), 1);
+    EXPECT_TRUE(track_loaded());
+    EXPECT_EQ(race_state.rider_count, 14);
+    EXPECT_EQ(race_state.viewed_slot, 0);
+    EXPECT_EQ(race_state.slots[0].kind, rider_local);
+    EXPECT_EQ(race_state.slots[1].kind, rider_robot);
+    EXPECT_STREQ(race_state.slots[4].bike->number_text, "42");
+    EXPECT_NE(race_state.slots[2].bike->info.class_name.find("125"), std::string::npos);
+    EXPECT_EQ(race_state.slots[14].bike, nullptr);
+    EXPECT_EQ(race_state.tick_count, 0);
+    EXPECT_GE(race_state.start_tick, 13 * 128);
+    EXPECT_LT(race_state.start_tick, 15 * 128);
+    EXPECT_EQ(first_lap_gates(), 3);
+    EXPECT_EQ(race_timing.race_laps, 3);
+    EXPECT_EQ(race_timing.halfway_lap, 2);
+    for (const start_flap& f : current_track.flaps) EXPECT_EQ(f.fall, 1);
+
+    // Slot 13 on the ten-place gate: place 3, one row (10 ft) behind slot 3 along +z, the
+    // gate's heading 0 facing -z.
+    EXPECT_NEAR(frame(13)[0] - frame(3)[0], 0, 1e-6);
+    EXPECT_NEAR(frame(13)[2] - frame(3)[2], 10, 1e-6);
+    EXPECT_NEAR(frame(4)[0] - frame(3)[0], 4, 1e-6);
+    // The player's false-start reference is where it stands.
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(race_timing.start_reference[k], frame(0)[k]);
+    // Each bike was raised until its tyres left the 10 ft ground, and not far beyond.
+    for (int s = 0; s < 14; ++s) {
+        bike* b = race_state.slots[s].bike;
+        EXPECT_EQ(bike_contacts(b), 0u) << s;
+        physics_contacts_empty();
+        bike_move(b, 0, -0.5, 0);
+        EXPECT_NE(bike_contacts(b), 0u) << s;
+        physics_contacts_empty();
+    }
+}
+
+TEST_F(reset_race_test, only_the_first_human_stays_and_an_empty_line_up_gets_a_robot) {
+    race_lineup l = lineup({lineup_empty, lineup_human, lineup_robot, lineup_human});
+    ASSERT_EQ(reset_race(&l), 1);
+    EXPECT_EQ(race_state.viewed_slot, 1);
+    EXPECT_EQ(race_state.slots[0].bike, nullptr);
+    EXPECT_EQ(race_state.slots[1].kind, rider_local);
+    EXPECT_EQ(race_state.slots[3].bike, nullptr);
+    EXPECT_EQ(race_state.rider_count, 2);
+
+    race_lineup nobody = lineup({});
+    ASSERT_EQ(reset_race(&nobody), 1);
+    EXPECT_EQ(race_state.rider_count, 1);
+    EXPECT_EQ(race_state.slots[0].kind, rider_robot);
+}
+
+TEST_F(reset_race_test, time_trial_has_the_player_alone_at_300_seconds) {
+    ASSERT_EQ(reset_race(nullptr), 1);
+    EXPECT_EQ(race_state.tick_count, 300 * 128);
+    EXPECT_TRUE(race_state.time_trial);
+    EXPECT_EQ(race_state.rider_count, 1);
+    EXPECT_EQ(race_state.slots[0].kind, rider_local);
+}
+
+TEST_F(reset_race_test, the_robot_order_follows_the_tick_count) {
+    auto order_after_reset_at = [&](int tick) {
+        roster_order_reset(&race_roster);
+        race_state.tick_count = tick;
+        race_lineup l = lineup({2, 2, 2});
+        EXPECT_EQ(reset_race(&l), 1);
+        EXPECT_EQ(std::string(race_state.slots[0].bike->number_text),
+                  std::to_string(robot_roster[race_roster.entry[0]].number));
+        return std::vector<int>(race_roster.entry, race_roster.entry + roster_size);
+    };
+    std::vector<int> first = order_after_reset_at(777);
+    EXPECT_EQ(order_after_reset_at(777), first);
+    EXPECT_NE(order_after_reset_at(778), first);
+}
+
+TEST_F(reset_race_test, a_track_that_does_not_load_leaves_no_track_and_no_bikes) {
+    race_lineup l = lineup({lineup_human, lineup_robot});
+    ASSERT_EQ(reset_race(&l), 1);
+    wanted = "nowhere";
+    EXPECT_EQ(reset_race(&l), 0);
+    EXPECT_FALSE(track_loaded());
+    EXPECT_EQ(race_state.rider_count, 0);
+    EXPECT_EQ(race_state.slots[0].bike, nullptr);
+    EXPECT_EQ(bike_terrain(), nullptr);
+    EXPECT_EQ(first_lap_gates(), 0);
+}
+
+// The default track whole, as the game starts it with a full gate: no message beyond the
+// reset's own, and forty riders in four rows of ten behind the gate, clear of the ground.
+TEST_F(reset_race_test, rabbithill_lines_up_forty_riders) {
+    wanted = "rabbithill";
+    int before = message_ring.next;
+    race_lineup l{};
+    l.codes[0] = lineup_human;
+    for (int s = 1; s < gate_count; ++s) l.codes[s] = lineup_robot;
+    l.laps = 3;
+    ASSERT_EQ(reset_race(&l), 1);
+    for (int i = before; i != message_ring.next; i = (i + 1) % message_ring_size)
+        EXPECT_NE(strstr(message_ring.lines[i], "texture memory used"), nullptr)
+            << message_ring.lines[i];
+    const track_record& t = current_track;
+    EXPECT_EQ(t.display_name, "Rabbit Hill");
+    EXPECT_GE(t.gates.places.size(), 10u);
+    EXPECT_GE(t.gates.checkpoints.size(), 8u);
+    EXPECT_GE(track_camera_count(), 2);
+    EXPECT_GT(t.billboards.size(), 2000u);
+    size_t solid = 0;
+    for (const statue_object& o : t.statues) solid += o.shape != nullptr;
+    EXPECT_EQ(solid, t.statues.size()); // every flap and bale has its shape
+    EXPECT_EQ(race_state.rider_count, 40);
+    int places = (int)t.gates.places.size();
+    for (int s = 0; s < 40; ++s) {
+        bike* b = race_state.slots[s].bike;
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(bike_contacts(b), 0u) << s;
+        physics_contacts_empty();
+        // Row by row: each rider stands 10 ft behind the one a row ahead.
+        if (s >= places) {
+            double dx = frame(s)[0] - frame(s - places)[0], dz = frame(s)[2] - frame(s - places)[2];
+            EXPECT_NEAR(std::hypot(dx, dz), 10, 1e-3) << s;
+        }
+    }
+}
+
+} // namespace
