@@ -7,6 +7,7 @@
 #include "core/race_state.h"
 
 #include "app/main_loop.h"
+#include "app/scene_track.h"
 #include "app/version.h"
 #include "bike/bike.h"
 #include "bike/physics.h"
@@ -61,15 +62,16 @@ void draw_title() {
 
 // The loaded track's television cameras and the camera of each checkpoint.
 std::vector<camera>* track_camera_list() {
-    static std::vector<camera> none;
-    return &none;
+    return &current_track.cameras.list;
 }
-int checkpoint_camera(int) {
-    return -1;
+int checkpoint_camera(int checkpoint) {
+    if (checkpoint < 0 || checkpoint >= gate_camera_entries) return -1;
+    int c = current_track.cameras.gate_camera[checkpoint];
+    return c < (int)current_track.cameras.list.size() ? c : -1;
 }
 
 const terrain* view_terrain() {
-    return bike_terrain();
+    return current_track.loaded ? &current_track.ground_terrain : nullptr;
 }
 
 // The selected track camera, or the free camera.
@@ -96,6 +98,7 @@ view_rotation body_rotation(dBodyID body) {
 void draw_scene(vec3 eye, const view_rotation& r, vec3 velocity, int width, int height, int slot,
                 int riding) {
     sound_listener_set({eye, velocity, rotation_column(r, 0)});
+    scene_world_from_track();
     scene_draw(eye, r.m, width, height, slot, riding);
 }
 
@@ -252,6 +255,12 @@ void view_controls(int view_mode) {
 void camera_select(int index) {
     int last = (int)track_camera_list()->size() - 1;
     view_state.selected_camera = clamp(index, -1, last);
+}
+
+void free_camera_at(double x, double y, double z) {
+    view_state.free_camera.x = (float)x;
+    view_state.free_camera.y = (float)y;
+    view_state.free_camera.z = (float)z;
 }
 
 void camera_keyframes_create() {

@@ -31,5 +31,7 @@ void view_refresh_bike();
 void view_controls(int view_mode);
 // Track camera by index; -1 is the free camera.
 void camera_select(int index);
+// Puts the free camera at a point (the race reset: above the viewed bike).
+void free_camera_at(double x, double y, double z);
 // The run-long list of camera keyframes, empty, and the cameras at their start values.
 void camera_keyframes_create();
