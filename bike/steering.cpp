@@ -135,8 +135,11 @@ void arcade_steering(bike* b) {
     if (-quarter_turn * steer <= rho) rate = -rate;
     world_motor(frame, body_axis(frame, 2), rate, 1000);
 
-    // The front wheel pointed along its travel, turned in by the steer input.
-    double target = bike_front_slip_angle(b) - 0.5 * steer;
+    // The front wheel pointed along its travel, turned in by the steer input; rolling
+    // backwards or dropping, straight.
+    double beta = bike_front_slip_angle(b);
+    if (std::fabs(beta) >= M_PI / 2) beta = 0;
+    double target = beta - 0.5 * steer;
     double angle = dJointGetHingeAngle(b->joint[steering_head]);
     double angle_rate = dJointGetHingeAngleRate(b->joint[steering_head]);
     double d = dead_band(clamp(target - angle, -0.25, 0.25), 1.0 / 32);

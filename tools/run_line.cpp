@@ -28,6 +28,11 @@ const std::vector<centreline_sample>& line() {
     return samples;
 }
 
+double lap_length() {
+    static const double length = rabbithill_lap_length();
+    return length;
+}
+
 int wrap(int i) {
     int n = (int)line().size();
     return ((i % n) + n) % n;
@@ -119,7 +124,7 @@ void line_ride(bike* b, line_rider* r, double now) {
     double lean = std::fabs(bike_roll_angle(b));
     r->worst_lean = std::max(r->worst_lean, lean);
     if (!r->fell && lean > fallen_lean) r->fell = 1, r->fell_at = now;
-    if (r->lap_seconds == 0 && r->covered >= rabbithill_lap_length() - sample_step)
+    if (r->lap_seconds == 0 && r->covered >= lap_length() - sample_step)
         r->lap_seconds = now;
 
     double v = bike_speed(b), target = safe_speed(s, v);
@@ -151,11 +156,11 @@ int line_report(const std::vector<line_rider>& riders, double seconds) {
             ok = 0;
         } else if (r.lap_seconds > 0) {
             printf("bike %zu: lap time %.2f s (%.1f mph average), deepest lean %.1f degrees\n",
-                   n + 1, r.lap_seconds, rabbithill_lap_length() / r.lap_seconds / 1.4666667,
+                   n + 1, r.lap_seconds, lap_length() / r.lap_seconds / 1.4666667,
                    r.worst_lean * 180 / M_PI);
         } else {
             printf("bike %zu: no lap in %.2f s, %.0f ft of %.0f ridden\n", n + 1, seconds,
-                   r.covered, rabbithill_lap_length());
+                   r.covered, lap_length());
             ok = 0;
         }
     }

@@ -192,6 +192,23 @@ TEST_P(steady_turn, leans_turns_and_straightens) {
 INSTANTIATE_TEST_SUITE_P(setups, steady_turn,
                          testing::Values(creation_defaults, startup, startup_indirect));
 
+// Dropping, the front wheel's travel looks like rolling backwards through the rake: no lock
+// or servo may swing the bars for it.
+TEST_F(steering_test, a_dropped_bike_keeps_its_bars_straight) {
+    for (int setup = 0; setup < 2; ++setup) {
+        bike* b = stand(1);
+        bike_move(b, setup * 20.0, 0, 0); // apart from the first
+        if (setup) startup_setup(b);
+        double widest = 0;
+        for (int t = 0; t < 128; ++t) {
+            run_ticks(1);
+            widest = std::max(widest, std::fabs(dJointGetHingeAngle(b->joint[steering_head])));
+        }
+        EXPECT_LT(widest, 0.02) << setup;
+        EXPECT_LT(bike_speed(b), 0.5) << setup;
+    }
+}
+
 TEST_F(steering_test, arcade_full_steer_settles_at_45_degrees) {
     bike* b = stand();
     startup_setup(b);
