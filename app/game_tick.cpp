@@ -66,7 +66,7 @@ void collide_riders(bool connected) {
     if (!connected) {
         for (int s = 0; s < slot_count; ++s) {
             if (!has_bike(s) || is_remote(s)) continue;
-            bike_contacts(race_state.slots[s].bike);
+            bike_object_pass(race_state.slots[s].bike);
             riders.push_back(s);
         }
         sort_by_speed(riders);
@@ -79,7 +79,7 @@ void collide_riders(bool connected) {
     int own = session_own_slot();
     if (own >= slot_count || !has_bike(own)) return;
     bike* own_bike = race_state.slots[own].bike;
-    bike_contacts(own_bike);
+    bike_object_pass(own_bike);
     if (session_warmup()) return;
     for (int s = 0; s < slot_count; ++s)
         if (has_bike(s) && is_remote(s) && remote_collides(s, own)) riders.push_back(s);

@@ -15,6 +15,14 @@ void race_reset(const race_lineup* lineup);
 // one marked time_trial, starts a time trial.
 int reset_race(const race_lineup* lineup);
 
+struct bike;
+struct statue_object;
+// The bike's contacts with the ground, then with the solid objects near it: a statue (or a
+// start-gate flap) it touches keeps the tick. The object test itself (1 when touching) is the
+// crash code's; while it is null only the ground is tested.
+void bike_object_pass(bike* b);
+extern int (*bike_object_contacts)(bike* b, const statue_object& o);
+
 // What the reset needs from the layers above it. Every entry may be null.
 struct reset_hooks_record {
     // The folder of the Track setting; null: the configured track.

@@ -1,6 +1,6 @@
-// tools/tarvik_run.cpp — the headless runner: a track's ground and a field of bikes stepped
-// tick by tick with no window and no sound, driven by a script of control changes. It prints
-// the speed of the run, each bike's state and a digest of every body's state, and can plot
+// tools/tarvik_run.cpp — the headless runner: a whole track loaded, a race reset and its bikes
+// stepped tick by tick with no window and no sound, driven by a script of control changes. It
+// prints the speed of the run, each bike's state and a digest of every body's state, and can plot
 // chosen values of the first bike over the run.
 #include "bike/bike.h"
 #include "bike/catalogue.h"

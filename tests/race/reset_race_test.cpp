@@ -20,6 +20,7 @@
 
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -170,6 +171,30 @@ TEST_F(reset_race_test, a_track_that_does_not_load_leaves_no_track_and_no_bikes)
     EXPECT_EQ(race_state.slots[0].bike, nullptr);
     EXPECT_EQ(bike_terrain(), nullptr);
     EXPECT_EQ(first_lap_gates(), 0);
+}
+
+std::vector<const statue_object*> asked;
+int touch_first_flap(bike*, const statue_object& o) {
+    asked.push_back(&o);
+    return &o == &current_track.statues[0];
+}
+
+// Only the objects in the grid cells round the bike are tested; a touched flap keeps the tick.
+TEST_F(reset_race_test, the_object_pass_tests_the_objects_near_the_bike) {
+    race_lineup l = lineup({lineup_robot});
+    ASSERT_EQ(reset_race(&l), 1);
+    asked.clear();
+    bike_object_contacts = touch_first_flap;
+    race_state.tick_count = 7;
+    bike_object_pass(race_state.slots[0].bike);
+    bike_object_contacts = nullptr;
+    physics_contacts_empty();
+    const std::vector<statue_object>& statues = current_track.statues;
+    EXPECT_NE(std::find(asked.begin(), asked.end(), &statues[0]), asked.end());
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), &statues[9]), asked.end()); // 36 ft away
+    EXPECT_EQ(statues[0].touch_tick, 7);
+    EXPECT_EQ(current_track.flaps[0].touch_tick, 7);
+    EXPECT_EQ(statues[1].touch_tick, -1);
 }
 
 // The default track whole, as the game starts it with a full gate: no message beyond the
