@@ -87,13 +87,12 @@ int main(int argc, char** argv) {
     fonts_setup();
     bool programs = gl_shaders_usable() && gl_build_shaders();
     lighting_reset(&track_lighting);
-    terrain ground;
+    terrain& ground = current_track.ground_terrain;
     if (!terrain_load(&ground, "@rabbithill", 0) || !physics_world_create()) {
         fprintf(stderr, "scene_bench: can't load rabbithill from %s\n", data.c_str());
         return 1;
     }
     current_track.ground = {ground_height_of, &ground};
-    scene_world.ground = &ground;
     bike_set_terrain(&ground);
     printf("GL: %s\n", gl_caps.renderer.c_str());
     std::vector<bike*> bikes;

@@ -39,8 +39,7 @@ int leader_gates() {
 } // namespace
 
 void flaggers_sprites(double race_time, std::vector<billboard_sprite>* out) {
-    const flaggers* f = scene_world.people;
-    if (!f) return;
+    const flaggers* f = &current_track.people;
     if (f->has_start_marshal) {
         const start_marshal& m = f->marshal;
         int picture = start_marshal_picture(race_time, m.walk_time);

@@ -146,7 +146,7 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
     set_light(eye);
     // 7. Ground.
     gl.DepthFunc(GL_LEQUAL);
-    ground_plain_draw(scene_world.ground, eye);
+    ground_plain_draw(&current_track.ground_terrain, eye);
     // 8. Solid riders.
     gl.Enable(GL_CULL_FACE);
     gl.Enable(GL_TEXTURE_2D);
@@ -157,7 +157,7 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
     const bike* local = first_local();
     draw_riders(false, viewed_slot, riding_view, local);
     // 9. Statues.
-    statues_draw(scene_world.statues);
+    statues_draw();
     // 10. Billboards, with the flaggers of this frame.
     gl.Disable(GL_ALPHA_TEST);
     sprites.clear();

@@ -1,5 +1,5 @@
 // render/scene_lists.cpp — the scene's textures resolved from the track's names, reloaded when
-// a track load raises the texture generation, and the track's objects as the scene sees them.
+// a track load raises the texture generation.
 #include "render/scene_lists.h"
 
 #include "render/render.h"
@@ -9,8 +9,6 @@
 
 #include <map>
 #include <string>
-
-scene_world_record scene_world;
 
 namespace {
 
@@ -64,9 +62,8 @@ unsigned scene_lists_picture(const char* name) {
 }
 
 // The textures stay in the texture cache (collected by generation); only the scene's handles
-// and the track's objects are let go.
+// and the plain ground's mesh are let go.
 void scene_lists_free() {
     scene = lists{};
-    scene_world = scene_world_record{};
     ground_plain_free();
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 struct terrain;
-struct scene_statue;
 
 void sky_draw();
 // The ground as a plain height-field mesh coloured from the tile map and the shading; stands
@@ -16,8 +15,8 @@ void sky_draw();
 void ground_plain_draw(const terrain* t, const vec3& eye);
 // Frees the plain ground's mesh.
 void ground_plain_free();
-// The statues: the lit pass, then the reflective layer when reflections are on.
-void statues_draw(const std::vector<scene_statue>& statues);
+// The track's statues: the lit pass, then the reflective layer when reflections are on.
+void statues_draw();
 // The flaggers of this frame as billboards: the start marshal's picture and walk, the lap
 // board and the flag marshals. Appended to out.
 void flaggers_sprites(double race_time, std::vector<billboard_sprite>* out);

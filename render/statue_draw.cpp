@@ -8,6 +8,7 @@
 #include "render/scene_parts.h"
 #include "render/shaders.h"
 #include "resources/model.h"
+#include "track/track.h"
 
 namespace {
 
@@ -24,12 +25,23 @@ void bind_on(int unit, unsigned texture, unsigned* bound) {
     ++render_stats.texture_binds;
 }
 
-void draw_placed(const scene_statue& s, bool env_layer) {
-    push_placement(s.position, s.rotation);
+// Statue i of the track at its place; the start-gate flaps (the first statues) as they fall.
+void draw_placed(size_t i, bool env_layer) {
+    const statue_object& s = current_track.statues[i];
+    const object_matrix& o =
+        i < current_track.flaps.size() ? current_track.flaps[i].orientation : s.orientation;
+    const float at[3] = {s.entry.position[0], (float)s.world_y, s.entry.position[2]};
+    float r[9];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const vec3& c = o.columns[col];
+            r[3 * row + col] = (float)(row == 0 ? c.x : row == 1 ? c.y : c.z);
+        }
+    push_placement(at, r);
     if (env_layer)
-        model_draw_env_layer(s.shape_model, s.position, 0, nullptr, nullptr, nullptr);
+        model_draw_env_layer(s.model_handle, at, 0, nullptr, nullptr, nullptr);
     else
-        model_draw(s.shape_model, s.position, 0, nullptr, nullptr, nullptr);
+        model_draw(s.model_handle, at, 0, nullptr, nullptr, nullptr);
     gl.PopMatrix();
 }
 
@@ -42,7 +54,8 @@ void push_placement(const float p[3], const float r[9]) {
     gl.MultMatrixf(m);
 }
 
-void statues_draw(const std::vector<scene_statue>& statues) {
+void statues_draw() {
+    const std::vector<statue_object>& statues = current_track.statues;
     if (statues.empty()) return;
     bool programs = programs_on();
     gl.Enable(GL_LIGHTING);
@@ -55,9 +68,10 @@ void statues_draw(const std::vector<scene_statue>& statues) {
     gl.Materialfv(GL_FRONT, GL_DIFFUSE, white);
     unsigned bound[3] = {~0u, ~0u, ~0u};
     bool reflective = false;
-    for (const scene_statue& s : statues) {
-        if (!s.shape_model) continue;
-        reflective |= model_reflects(s.shape_model) != 0;
+    for (size_t i = 0; i < statues.size(); ++i) {
+        const statue_object& s = statues[i];
+        if (!s.model_handle) continue;
+        reflective |= model_reflects(s.model_handle) != 0;
         bind_on(0, s.texture, &bound[0]);
         if (programs) {
             if (s.normal_map) bind_on(1, s.normal_map, &bound[1]);
@@ -66,7 +80,7 @@ void statues_draw(const std::vector<scene_statue>& statues) {
                        : s.specular_map ? shader_norm_spec_lit
                                         : shader_norm_lit);
         }
-        draw_placed(s, false);
+        draw_placed(i, false);
     }
     if (programs) shader_use(shader_fixed);
     unsigned env = scene_lists_env();
@@ -83,13 +97,14 @@ void statues_draw(const std::vector<scene_statue>& statues) {
             gl.Enable(GL_TEXTURE_GEN_T);
         }
         unsigned normal_bound = ~0u;
-        for (const scene_statue& s : statues) {
-            if (!s.shape_model || !model_reflects(s.shape_model)) continue;
+        for (size_t i = 0; i < statues.size(); ++i) {
+            const statue_object& s = statues[i];
+            if (!s.model_handle || !model_reflects(s.model_handle)) continue;
             if (programs) {
                 if (s.normal_map) bind_on(1, s.normal_map, &normal_bound);
                 shader_use(s.normal_map ? shader_norm_env : shader_env);
             }
-            draw_placed(s, true);
+            draw_placed(i, true);
         }
         if (programs) shader_use(shader_fixed);
         if (!programs) {

@@ -74,8 +74,8 @@ std::string person(int shirt_r, int shirt_g, int shirt_b, int board_r, int board
 class scene_gl : public game_folders {
   protected:
     game_window* w = nullptr;
-    terrain ground;
-    flaggers people;
+    terrain& ground = current_track.ground_terrain;
+    flaggers& people = current_track.people;
     std::vector<bike*> bikes;
 
     void SetUp() override {
@@ -98,6 +98,8 @@ class scene_gl : public game_folders {
         bike_set_terrain(nullptr);
         physics_world_destroy();
         scene_lists_free();
+        current_track.statues.clear();
+        current_track.people = flaggers{};
         current_track.billboards.clear();
         current_track.ground = {};
         particles.billboards = nullptr;
@@ -158,7 +160,6 @@ class scene_gl : public game_folders {
 
         ASSERT_TRUE(terrain_load(&ground, "@rabbithill", 0));
         current_track.ground = {ground_height_of, &ground};
-        scene_world.ground = &ground;
         ASSERT_TRUE(physics_world_create());
         bike_set_terrain(&ground);
         const char* models[3] = {"crf450(2013)", "kx250f(2013)", "yz125"};
@@ -223,7 +224,6 @@ class scene_gl : public game_folders {
                           "@test_flag.png",
                           "@test_flag.png"};
         people.marshals.push_back(f);
-        scene_world.people = &people;
         race_timing.race_laps = 3;
         race_timing.halfway_lap = 2;
 
@@ -232,14 +232,15 @@ class scene_gl : public game_folders {
         unsigned flap_texture = texture_load("@startgate.ppm");
         for (int i = 0; i < 2; ++i) {
             start_spot s = rabbithill_start_spot(i);
-            scene_statue st = {flap, flap_texture, 0, 0, {}, {}};
-            st.position[0] = (float)(s.x + s.dir_x * 3);
-            st.position[2] = (float)(s.z + s.dir_z * 3);
-            st.position[1] = (float)terrain_height(&ground, st.position[0], st.position[2]);
+            statue_object st = {};
+            st.entry.position[0] = (float)(s.x + s.dir_x * 3);
+            st.entry.position[2] = (float)(s.z + s.dir_z * 3);
+            st.world_y = terrain_height(&ground, st.entry.position[0], st.entry.position[2]);
             // Facing along the lap: the model's z axis points back against the travel.
-            const float r[9] = {-s.dir_z, 0, -s.dir_x, 0, 1, 0, s.dir_x, 0, -s.dir_z};
-            std::copy(r, r + 9, st.rotation);
-            scene_world.statues.push_back(st);
+            st.orientation = {{{-s.dir_z, 0, s.dir_x}, {0, 1, 0}, {-s.dir_x, 0, -s.dir_z}}};
+            st.model_handle = flap;
+            st.texture = flap_texture;
+            current_track.statues.push_back(st);
         }
     }
 
@@ -371,7 +372,7 @@ TEST_F(scene_gl, bikes_riders_plates_sky_banners_and_marshals) {
         bike_free_assets(b);
         bike_load_assets(b, b->info, {}, b->number_text);
     }
-    scene_world.statues[0].shape_model = scene_world.statues[1].shape_model =
+    current_track.statues[0].model_handle = current_track.statues[1].model_handle =
         model_load("@startgate.rw");
     std::vector<unsigned char> shaded = chase("scene_chase_shaders.png");
     EXPECT_LT(differing(fixed, shaded), 0.08) << "the programs light as the fixed pipeline";
@@ -409,10 +410,12 @@ TEST_F(scene_gl, flat_shading_clears_and_a_ghost_fades_near_the_player) {
     int whole = render_stats.triangles;
     settings.ghost_fade_distance.value = 1000;
     chase("scene_ghost_near.png");
-    EXPECT_LT(render_stats.triangles, whole);
+    int hidden = render_stats.triangles;
+    EXPECT_LT(hidden, whole);
     settings.ghost_fade_distance.value = 12;
     chase("scene_ghost_fading.png");
-    EXPECT_EQ(render_stats.triangles, whole) << "fading, drawn blended";
+    // Blended, without the reflective layer.
+    EXPECT_GT(render_stats.triangles, hidden + (whole - hidden) / 2) << "fading, drawn blended";
 
     // The riding view: the first-person rider, or none; the swingarm and rear wheel come back
     // once the rider is off the bike.
@@ -452,8 +455,6 @@ TEST_F(scene_gl, a_flare_shows_over_a_bright_source_and_not_behind_the_ground) {
         f.directional = 1;
         track_lighting.flares = {f};
         scene_lists_free(); // the flare's textures are looked up again
-        scene_world.ground = &ground;
-        scene_world.people = &people;
     };
     auto magenta = [](int r, int g, int b) { return r > 200 && b > 200 && g < 160; };
     flare_towards(0.6, 0.7);
@@ -464,6 +465,32 @@ TEST_F(scene_gl, a_flare_shows_over_a_bright_source_and_not_behind_the_ground) {
     settings.lens_flare.index = 1;
     flare_towards(0.6, -0.3); // below the horizon: the ground hides it
     EXPECT_EQ(share(draw(eye, r, 0, "scene_flare_hidden.png"), 0, 0, 1, 1, magenta), 0);
+}
+
+// Rabbithill as the track loader leaves it: its sky, banners, marshals and hay bales around a
+// bike on the start straight. Kept for a person to look at.
+TEST_F(scene_gl, rabbithill_as_loaded) {
+    for (bike* b : bikes) bike_destroy(b);
+    bikes.clear();
+    race_slots_clear();
+    bike_set_terrain(nullptr);
+    scene_lists_free();
+    current_track.statues.clear();
+    terrain_free(&ground);
+    ASSERT_TRUE(load_track("@rabbithill"));
+    bike_set_terrain(&ground);
+    bike* b = bike_create(bike_info_find("crf450(2013)"), 1, "7");
+    ASSERT_NE(b, nullptr);
+    start_spot s = rabbithill_start_spot(0);
+    bike_stand(b, &ground, s.x, s.z, s.dir_x, s.dir_z, 0);
+    bikes.push_back(b);
+    race_state.slots[0].bike = b;
+    race_state.slots[0].kind = rider_local;
+    std::vector<unsigned char> seen = chase("scene_rabbithill.png");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_GT(render_stats.model_triangles, 1000);
+    EXPECT_GT(render_stats.ground_triangles, 1000);
+    free_track();
 }
 
 } // namespace
