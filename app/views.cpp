@@ -7,7 +7,6 @@
 #include "core/race_state.h"
 
 #include "app/main_loop.h"
-#include "app/scene_track.h"
 #include "app/version.h"
 #include "bike/bike.h"
 #include "bike/physics.h"
@@ -98,7 +97,6 @@ view_rotation body_rotation(dBodyID body) {
 void draw_scene(vec3 eye, const view_rotation& r, vec3 velocity, int width, int height, int slot,
                 int riding) {
     sound_listener_set({eye, velocity, rotation_column(r, 0)});
-    scene_world_from_track();
     scene_draw(eye, r.m, width, height, slot, riding);
 }
 

@@ -10,11 +10,11 @@
 #include "core/run_settings.h"
 #include "platform/window.h"
 #include "race/race.h"
-#include "resources/images.h"
 #include "support/game_folders.h"
 #include "support/png_file.h"
 #include "track/track.h"
 #include "ui/ui.h"
+#include "window/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -37,27 +37,6 @@ const std::string stored = TARVIK_SOURCE_DIR "/tests/window/pictures/";
 
 // Rows bottom first, as the game reads its frames back.
 using picture = std::vector<unsigned char>;
-
-// The share of pixels that differ by more than 40 in a colour.
-double differing(const picture& a, const picture& b) {
-    if (a.size() != b.size() || a.empty()) return 1;
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); i += 3)
-        n += std::abs(a[i] - b[i]) > 40 || std::abs(a[i + 1] - b[i + 1]) > 40 ||
-             std::abs(a[i + 2] - b[i + 2]) > 40;
-    return (double)n / (a.size() / 3);
-}
-
-picture read_picture(const std::string& path) {
-    image img;
-    if (!image_read_png(path.c_str(), &img) || img.channels != 3) return {};
-    picture rgb(img.pixels.size());
-    size_t row = (size_t)img.width * 3;
-    for (int y = 0; y < img.height; ++y)
-        std::copy(img.pixels.begin() + y * row, img.pixels.begin() + (y + 1) * row,
-                  rgb.begin() + (img.height - 1 - y) * row);
-    return rgb;
-}
 
 // Pixels of the picture that are not the sky's blues nor the clear colour: something drawn.
 double share_not_sky(const picture& p) {
