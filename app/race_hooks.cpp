@@ -44,4 +44,5 @@ void race_hooks_attach(game_window* window) {
     reset_hooks.track_folder = track_setting_folder;
     reset_hooks.voice_start = sound_voice_start;
     reset_hooks.voice_stop = sound_voice_stop;
+    reset_hooks.free_camera_at = free_camera_at;
 }

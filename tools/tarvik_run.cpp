@@ -359,7 +359,9 @@ int main(int argc, char** argv) {
     // start-up setup or the values a bike is created with.
     for (bike* b : bikes) {
         if (o.startup_setup) {
+            std::string model = bike_setup.bike;
             bike_setup_reset();
+            bike_setup.bike = model;
             assists_apply_stability(bike_setup.stability.value);
             bike_apply_setup(b);
         } else if (!flat) {

@@ -74,6 +74,9 @@ TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
     save_picture(trial, "menu_time_trial.png");
     EXPECT_TRUE(row_selected(trial, 3)) << "Back to Main Menu selected";
     type(id, "Down Return"); // Start: the menu closes
+    // The track loads and the first frames of the ride load the bikes' and the track's
+    // pictures: slow in this build, and keys typed meanwhile land late.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
     wait_for_log(home + "/Tarvik/lastlog.txt", "MB texture memory used");
     save_picture(capture_window(id), "menu_closed.png");
     type(id, "Escape Return"); // the main menu again, then New Race

@@ -28,6 +28,7 @@
 #include "track/particles.h"
 #include "track/terrain.h"
 #include "track/track.h"
+#include "window/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -297,28 +298,6 @@ class scene_gl : public game_folders {
     }
 };
 
-// The share of pixels that differ by more than 40 in a colour.
-double differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    if (a.size() != b.size() || a.empty()) return 1;
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); i += 3)
-        n += std::abs(a[i] - b[i]) > 40 || std::abs(a[i + 1] - b[i + 1]) > 40 ||
-             std::abs(a[i + 2] - b[i + 2]) > 40;
-    return (double)n / (a.size() / 3);
-}
-
-// The stored picture (rows bottom first, as read back), or empty when there is none.
-std::vector<unsigned char> stored_picture(const char* name) {
-    image img;
-    if (!image_read_png((stored + name).c_str(), &img) || img.channels != 3) return {};
-    std::vector<unsigned char> rgb(img.pixels.size());
-    size_t row = (size_t)img.width * 3;
-    for (int y = 0; y < img.height; ++y)
-        std::copy(img.pixels.begin() + y * row, img.pixels.begin() + (y + 1) * row,
-                  rgb.begin() + (img.height - 1 - y) * row);
-    return rgb;
-}
-
 // Shares of the picture by colour, over a box (fractions of the width and height from the
 // top left).
 template <typename F>
@@ -383,7 +362,7 @@ TEST_F(scene_gl, bikes_riders_plates_sky_banners_and_marshals) {
     for (auto [name, now] :
          {std::pair{"scene_chase_fixed.png", &fixed}, std::pair{"scene_riding_fixed.png", &seat},
           std::pair{"scene_chase_shaders.png", &shaded}}) {
-        std::vector<unsigned char> then = stored_picture(name);
+        std::vector<unsigned char> then = read_picture(stored + name);
         ASSERT_FALSE(then.empty()) << "no stored " << name;
         EXPECT_LT(differing(*now, then), 0.03) << name;
     }

@@ -1,0 +1,86 @@
+// bench/view_bench.cpp — frames a second of the riding and chase views at 1280 x 720 on the
+// default track, with the player on gate 1 and 0 or 9 robots beside, started and reset the way
+// the game does it. Each frame is the view's camera and scene, the swap and a wait for the GL
+// driver; no ticks run, so the bikes stand on the gate. Needs an X display (run it under
+// xvfb-run for Mesa's software GL) and the game data beside the game executable. Prints one
+// line a case.
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "app/views.h"
+#include "core/race_state.h"
+#include "core/run_settings.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "race/race.h"
+#include "render/gl_caps.h"
+#include "render/render.h"
+#include "render/scene.h"
+#include "ui/ui.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int width = 1280, height = 720;
+constexpr double seconds_a_case = 5;
+
+double frames_per_second(game_window* w, int view) {
+    int frames = 0;
+    double start = time_now_seconds(), now = start;
+    while (now - start < seconds_a_case) {
+        window_frame* frame = window_begin_frame(w);
+        if (!frame) break;
+        set_projection(frame->width, frame->height, settings.fov.value);
+        view_draw(view, frame->width, frame->height);
+        gl_finish_frame();
+        window_end_frame(w);
+        ++frames;
+        now = time_now_seconds();
+    }
+    return frames / (now - start);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string data = argc > 1 ? argv[1] : TARVIK_DATA_FOLDER;
+    std::string home = std::filesystem::temp_directory_path() / "tarvik_view_bench";
+    std::filesystem::create_directories(home + "/Tarvik");
+    if (FILE* config = fopen((home + "/Tarvik/config").c_str(), "wb")) {
+        fprintf(config, "video_mode=Windowed\nxres=%d\nyres=%d\n", width, height);
+        fclose(config);
+    }
+    setenv("QD_HOME", data.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const char* args[] = {"tarvik", "--nosound"};
+    game_window* w = nullptr;
+    if (startup(2, (char**)args, &w) != startup_run_loop) {
+        fprintf(stderr, "view_bench: the game did not start (is DISPLAY set?)\n");
+        return 1;
+    }
+    menu_set_page(no_menu);
+    printf("GL: %s; shader programs %s\n", gl_caps.renderer.c_str(),
+           run_settings.shaders ? "on" : "off");
+    for (int riders : {1, 10}) {
+        int gates[gate_count];
+        for (int& g : gates) g = lineup_empty;
+        gates[0] = lineup_human;
+        for (int k = 1; k < riders; ++k) gates[k] = lineup_robot;
+        race_lineup lineup;
+        race_lineup_from_gates(&lineup, gates);
+        lineup.laps = 3;
+        race_reset(&lineup);
+        double riding = frames_per_second(w, view_riding);
+        double chase = frames_per_second(w, view_chase);
+        printf("%2d rider%s: riding view %.1f frames/s, chase view %.1f frames/s "
+               "(%d triangles in the last frame)\n",
+               riders, riders == 1 ? " " : "s", riding, chase, render_stats.triangles);
+    }
+    shutdown(w);
+    std::filesystem::remove_all(home);
+    return 0;
+}
