@@ -4,6 +4,7 @@
 #include "bike/bike.h"
 #include "bike/drivetrain.h"
 #include "bike/rider_control.h"
+#include "core/race_state.h"
 #include "core/vec3.h"
 #include "tools/mkdata/rabbithill_layout.h"
 
@@ -11,8 +12,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+double getenv_d(const char* n, double d) { return getenv(n) ? atof(getenv(n)) : d; }
 
 constexpr float sample_step = 1;     // ft between centreline samples
 constexpr double top_speed = 40;     // ft/s on the straights
@@ -61,12 +64,26 @@ double safe_speed(int sample, double v) {
         const centreline_sample& c = l[wrap(sample + k)];
         double curvature = std::fabs(c.curvature);
         if (curvature > 1e-4)
-            speed = std::min(speed, std::sqrt(lateral_grip * 32 / curvature) + k * 0.15);
+            speed = std::min(speed, std::sqrt(getenv_d("GRIP", lateral_grip) * 32 / curvature) + k * 0.15);
         if (c.feature == track_feature::whoops || c.feature == track_feature::rhythm ||
             c.feature == track_feature::tabletop || c.feature == track_feature::double_jump)
             speed = std::min(speed, jump_speed + k * 0.15);
     }
     return std::max(speed, 12.0);
+}
+
+bool rough(track_feature f) {
+    return f == track_feature::whoops || f == track_feature::rhythm ||
+           f == track_feature::tabletop || f == track_feature::double_jump;
+}
+
+// The lean the rider dares: little on or just before rough ground, so he leaves the ground
+// upright and lands so.
+double lean_limit(int sample, double v) {
+    int ahead = (int)(v * getenv_d("RA", 0.6) / sample_step);
+    for (int k = 0; k <= ahead; ++k)
+        if (rough(line()[wrap(sample + k)].feature)) return getenv_d("RL", 0.15);
+    return max_lean;
 }
 
 // The lean that carries the bike round the circle through its heading and the point ahead,
@@ -79,7 +96,8 @@ double wanted_lean(const bike* b, int sample, double v) {
     double hx = -r[2], hz = -r[10], h = std::hypot(hx, hz);
     if (h < 1e-6) return 0;
     hx /= h, hz /= h;
-    double turn = dBodyGetAngularVel(frame)[1] * reaction_time;
+    bool both = tyre_touches(b->front_tyre) && tyre_touches(b->rear_tyre);
+    double turn = both ? dBodyGetAngularVel(frame)[1] * reaction_time : 0;
     double c = std::cos(turn), s = std::sin(turn);
     // Turning left (positive about y) takes the heading toward (hz, -hx).
     double px = hx * c + hz * s, pz = hz * c - hx * s;
@@ -139,7 +157,15 @@ void line_ride(bike* b, line_rider* r, double now) {
     bike_set_front_brake(b, brake);
     bike_set_rear_brake(b, brake);
     bool grounded = tyre_touches(b->front_tyre) || tyre_touches(b->rear_tyre);
-    bike_set_steer(b, grounded ? steer_for(b, wanted_lean(b, s, v), v) : 0.0f);
+    double limit = lean_limit(s, v);
+    double raw = clamp(wanted_lean(b, s, v), -limit, limit);
+    double k = 1 - std::exp(-tick_length / getenv_d("TF", 0.15));
+    r->wanted += (raw - r->wanted) * k;
+    double wl = r->wanted;
+    float st = grounded ? steer_for(b, wl, v) : 0.0f;
+    bike_set_steer(b, st);
+    if (getenv("LT") && (int)(now * 128) % 8 == 0 && now > atof(getenv("LT")) && now < atof(getenv("LT")) + 8)
+        printf("t %.2f cov %.0f d %.0f f %d k %.4f v %.1f tg %.1f lean %.2f want %.2f steer %.2f w %.2f thr %.2f br %.2f g %d%d y %.1f\n", now, r->covered, line()[s].distance, (int)line()[s].feature, line()[s].curvature, v, target, bike_roll_angle(b), wl, st, bike_roll_rate(b), b->throttle, brake, tyre_touches(b->front_tyre), tyre_touches(b->rear_tyre), p[1]);
     // The rider shifts as the automatic shifter would.
     if (!(b->assist_flags & assist_auto_shift) && tyre_touches(b->rear_tyre)) {
         int gear = auto_shift_gear(b->info, b->gear, bike_rpm(b));
