@@ -12,17 +12,18 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-double getenv_d(const char* n, double d) { return getenv(n) ? atof(getenv(n)) : d; }
 
-constexpr float sample_step = 1;     // ft between centreline samples
-constexpr double top_speed = 40;     // ft/s on the straights
-constexpr double jump_speed = 28;    // ft/s over jumps, whoops and rhythm
-constexpr double max_lean = 0.5;     // radians
-constexpr double look_factor = 0.9;  // s: how far ahead the rider looks at his speed
-constexpr double lateral_grip = 0.5; // g the rider dares in a turn
+constexpr float sample_step = 1;        // ft between centreline samples
+constexpr double top_speed = 40;        // ft/s on the straights
+constexpr double jump_speed = 28;       // ft/s over jumps, whoops and rhythm
+constexpr double max_lean = 0.5;        // radians
+constexpr double look_factor = 0.9;     // s: how far ahead the rider looks at his speed
+constexpr double lateral_grip = 0.4;    // g the rider dares in a turn
+constexpr double rough_look = 0.6;      // s ahead the rider sits up for rough ground
+constexpr double rough_lean = 0.15;     // radians he dares on and before it
+constexpr double lean_smoothing = 0.15; // s: the aimed lean follows the line's wobble this slowly
 constexpr double fallen_lean = 70 * M_PI / 180;
 constexpr double reaction_time = 0.5; // s the rider looks ahead of his own motion
 
@@ -64,7 +65,7 @@ double safe_speed(int sample, double v) {
         const centreline_sample& c = l[wrap(sample + k)];
         double curvature = std::fabs(c.curvature);
         if (curvature > 1e-4)
-            speed = std::min(speed, std::sqrt(getenv_d("GRIP", lateral_grip) * 32 / curvature) + k * 0.15);
+            speed = std::min(speed, std::sqrt(lateral_grip * 32 / curvature) + k * 0.15);
         if (c.feature == track_feature::whoops || c.feature == track_feature::rhythm ||
             c.feature == track_feature::tabletop || c.feature == track_feature::double_jump)
             speed = std::min(speed, jump_speed + k * 0.15);
@@ -80,9 +81,9 @@ bool rough(track_feature f) {
 // The lean the rider dares: little on or just before rough ground, so he leaves the ground
 // upright and lands so.
 double lean_limit(int sample, double v) {
-    int ahead = (int)(v * getenv_d("RA", 0.6) / sample_step);
+    int ahead = (int)(v * rough_look / sample_step);
     for (int k = 0; k <= ahead; ++k)
-        if (rough(line()[wrap(sample + k)].feature)) return getenv_d("RL", 0.15);
+        if (rough(line()[wrap(sample + k)].feature)) return rough_lean;
     return max_lean;
 }
 
@@ -124,7 +125,9 @@ float steer_for(const bike* b, double lean, double v) {
     }
     double rho = bike_roll_angle(b), w = bike_roll_rate(b);
     double rate = clamp((lean - rho) * 2, -4.0, 4.0);
-    return (float)clamp((w - rate) * 0.5, -1.0, 1.0);
+    // Slower, the bars need more turning for the same roll.
+    double gain = 0.9 * clamp(30 / std::max(v, 1.0), 0.6, 2.0);
+    return (float)clamp((w - rate) * gain, -1.0, 1.0);
 }
 
 } // namespace
@@ -142,8 +145,7 @@ void line_ride(bike* b, line_rider* r, double now) {
     double lean = std::fabs(bike_roll_angle(b));
     r->worst_lean = std::max(r->worst_lean, lean);
     if (!r->fell && lean > fallen_lean) r->fell = 1, r->fell_at = now;
-    if (r->lap_seconds == 0 && r->covered >= lap_length() - sample_step)
-        r->lap_seconds = now;
+    if (r->lap_seconds == 0 && r->covered >= lap_length() - sample_step) r->lap_seconds = now;
 
     double v = bike_speed(b), target = safe_speed(s, v);
     bike_set_clutch(b, 1);
@@ -157,15 +159,11 @@ void line_ride(bike* b, line_rider* r, double now) {
     bike_set_front_brake(b, brake);
     bike_set_rear_brake(b, brake);
     bool grounded = tyre_touches(b->front_tyre) || tyre_touches(b->rear_tyre);
+    // The aimed lean is smoothed: the point ahead jumps about as the bike lands and bucks.
     double limit = lean_limit(s, v);
-    double raw = clamp(wanted_lean(b, s, v), -limit, limit);
-    double k = 1 - std::exp(-tick_length / getenv_d("TF", 0.15));
-    r->wanted += (raw - r->wanted) * k;
-    double wl = r->wanted;
-    float st = grounded ? steer_for(b, wl, v) : 0.0f;
-    bike_set_steer(b, st);
-    if (getenv("LT") && (int)(now * 128) % 8 == 0 && now > atof(getenv("LT")) && now < atof(getenv("LT")) + 8)
-        printf("t %.2f cov %.0f d %.0f f %d k %.4f v %.1f tg %.1f lean %.2f want %.2f steer %.2f w %.2f thr %.2f br %.2f g %d%d y %.1f\n", now, r->covered, line()[s].distance, (int)line()[s].feature, line()[s].curvature, v, target, bike_roll_angle(b), wl, st, bike_roll_rate(b), b->throttle, brake, tyre_touches(b->front_tyre), tyre_touches(b->rear_tyre), p[1]);
+    double aim = clamp(wanted_lean(b, s, v), -limit, limit);
+    r->wanted += (aim - r->wanted) * (1 - std::exp(-tick_length / lean_smoothing));
+    bike_set_steer(b, grounded ? steer_for(b, r->wanted, v) : 0.0f);
     // The rider shifts as the automatic shifter would.
     if (!(b->assist_flags & assist_auto_shift) && tyre_touches(b->rear_tyre)) {
         int gear = auto_shift_gear(b->info, b->gear, bike_rpm(b));
