@@ -17,7 +17,8 @@ namespace {
 
 constexpr float sample_step = 1;        // ft between centreline samples
 constexpr double top_speed = 40;        // ft/s on the straights
-constexpr double jump_speed = 28;       // ft/s over jumps, whoops and rhythm
+constexpr double jump_speed = 28;       // ft/s over jumps and rhythm
+constexpr double whoops_speed = 22;     // ft/s: faster, the whoops buck the bike off its line
 constexpr double max_lean = 0.5;        // radians
 constexpr double look_factor = 0.9;     // s: how far ahead the rider looks at his speed
 constexpr double lateral_grip = 0.4;    // g the rider dares in a turn
@@ -56,6 +57,12 @@ int nearest_sample(int last, double x, double z) {
     return best;
 }
 
+// Whoops, rhythm and jumps.
+bool rough(track_feature f) {
+    return f == track_feature::whoops || f == track_feature::rhythm ||
+           f == track_feature::tabletop || f == track_feature::double_jump;
+}
+
 // The speed the sharpest turn within the next stretch allows, and no faster over the jumps.
 double safe_speed(int sample, double v) {
     const std::vector<centreline_sample>& l = line();
@@ -66,16 +73,12 @@ double safe_speed(int sample, double v) {
         double curvature = std::fabs(c.curvature);
         if (curvature > 1e-4)
             speed = std::min(speed, std::sqrt(lateral_grip * 32 / curvature) + k * 0.15);
-        if (c.feature == track_feature::whoops || c.feature == track_feature::rhythm ||
-            c.feature == track_feature::tabletop || c.feature == track_feature::double_jump)
+        if (c.feature == track_feature::whoops)
+            speed = std::min(speed, whoops_speed + k * 0.15);
+        else if (rough(c.feature))
             speed = std::min(speed, jump_speed + k * 0.15);
     }
     return std::max(speed, 12.0);
-}
-
-bool rough(track_feature f) {
-    return f == track_feature::whoops || f == track_feature::rhythm ||
-           f == track_feature::tabletop || f == track_feature::double_jump;
 }
 
 // The lean the rider dares: little on or just before rough ground, so he leaves the ground
