@@ -4,6 +4,7 @@
 #include "bike/bike.h"
 #include "bike/drivetrain.h"
 #include "bike/rider_control.h"
+#include "core/race_state.h"
 #include "core/vec3.h"
 #include "tools/mkdata/rabbithill_layout.h"
 
@@ -14,12 +15,16 @@
 
 namespace {
 
-constexpr float sample_step = 1;     // ft between centreline samples
-constexpr double top_speed = 40;     // ft/s on the straights
-constexpr double jump_speed = 28;    // ft/s over jumps, whoops and rhythm
-constexpr double max_lean = 0.5;     // radians
-constexpr double look_factor = 0.9;  // s: how far ahead the rider looks at his speed
-constexpr double lateral_grip = 0.5; // g the rider dares in a turn
+constexpr float sample_step = 1;        // ft between centreline samples
+constexpr double top_speed = 40;        // ft/s on the straights
+constexpr double jump_speed = 28;       // ft/s over jumps and rhythm
+constexpr double whoops_speed = 22;     // ft/s: faster, the whoops buck the bike off its line
+constexpr double max_lean = 0.5;        // radians
+constexpr double look_factor = 0.9;     // s: how far ahead the rider looks at his speed
+constexpr double lateral_grip = 0.4;    // g the rider dares in a turn
+constexpr double rough_look = 0.6;      // s ahead the rider sits up for rough ground
+constexpr double rough_lean = 0.15;     // radians he dares on and before it
+constexpr double lean_smoothing = 0.15; // s: the aimed lean follows the line's wobble this slowly
 constexpr double fallen_lean = 70 * M_PI / 180;
 constexpr double reaction_time = 0.5; // s the rider looks ahead of his own motion
 
@@ -52,6 +57,12 @@ int nearest_sample(int last, double x, double z) {
     return best;
 }
 
+// Whoops, rhythm and jumps.
+bool rough(track_feature f) {
+    return f == track_feature::whoops || f == track_feature::rhythm ||
+           f == track_feature::tabletop || f == track_feature::double_jump;
+}
+
 // The speed the sharpest turn within the next stretch allows, and no faster over the jumps.
 double safe_speed(int sample, double v) {
     const std::vector<centreline_sample>& l = line();
@@ -62,11 +73,21 @@ double safe_speed(int sample, double v) {
         double curvature = std::fabs(c.curvature);
         if (curvature > 1e-4)
             speed = std::min(speed, std::sqrt(lateral_grip * 32 / curvature) + k * 0.15);
-        if (c.feature == track_feature::whoops || c.feature == track_feature::rhythm ||
-            c.feature == track_feature::tabletop || c.feature == track_feature::double_jump)
+        if (c.feature == track_feature::whoops)
+            speed = std::min(speed, whoops_speed + k * 0.15);
+        else if (rough(c.feature))
             speed = std::min(speed, jump_speed + k * 0.15);
     }
     return std::max(speed, 12.0);
+}
+
+// The lean the rider dares: little on or just before rough ground, so he leaves the ground
+// upright and lands so.
+double lean_limit(int sample, double v) {
+    int ahead = (int)(v * rough_look / sample_step);
+    for (int k = 0; k <= ahead; ++k)
+        if (rough(line()[wrap(sample + k)].feature)) return rough_lean;
+    return max_lean;
 }
 
 // The lean that carries the bike round the circle through its heading and the point ahead,
@@ -79,7 +100,8 @@ double wanted_lean(const bike* b, int sample, double v) {
     double hx = -r[2], hz = -r[10], h = std::hypot(hx, hz);
     if (h < 1e-6) return 0;
     hx /= h, hz /= h;
-    double turn = dBodyGetAngularVel(frame)[1] * reaction_time;
+    bool both = tyre_touches(b->front_tyre) && tyre_touches(b->rear_tyre);
+    double turn = both ? dBodyGetAngularVel(frame)[1] * reaction_time : 0;
     double c = std::cos(turn), s = std::sin(turn);
     // Turning left (positive about y) takes the heading toward (hz, -hx).
     double px = hx * c + hz * s, pz = hz * c - hx * s;
@@ -106,7 +128,9 @@ float steer_for(const bike* b, double lean, double v) {
     }
     double rho = bike_roll_angle(b), w = bike_roll_rate(b);
     double rate = clamp((lean - rho) * 2, -4.0, 4.0);
-    return (float)clamp((w - rate) * 0.5, -1.0, 1.0);
+    // Slower, the bars need more turning for the same roll.
+    double gain = 0.9 * clamp(30 / std::max(v, 1.0), 0.6, 2.0);
+    return (float)clamp((w - rate) * gain, -1.0, 1.0);
 }
 
 } // namespace
@@ -124,8 +148,7 @@ void line_ride(bike* b, line_rider* r, double now) {
     double lean = std::fabs(bike_roll_angle(b));
     r->worst_lean = std::max(r->worst_lean, lean);
     if (!r->fell && lean > fallen_lean) r->fell = 1, r->fell_at = now;
-    if (r->lap_seconds == 0 && r->covered >= lap_length() - sample_step)
-        r->lap_seconds = now;
+    if (r->lap_seconds == 0 && r->covered >= lap_length() - sample_step) r->lap_seconds = now;
 
     double v = bike_speed(b), target = safe_speed(s, v);
     bike_set_clutch(b, 1);
@@ -139,7 +162,11 @@ void line_ride(bike* b, line_rider* r, double now) {
     bike_set_front_brake(b, brake);
     bike_set_rear_brake(b, brake);
     bool grounded = tyre_touches(b->front_tyre) || tyre_touches(b->rear_tyre);
-    bike_set_steer(b, grounded ? steer_for(b, wanted_lean(b, s, v), v) : 0.0f);
+    // The aimed lean is smoothed: the point ahead jumps about as the bike lands and bucks.
+    double limit = lean_limit(s, v);
+    double aim = clamp(wanted_lean(b, s, v), -limit, limit);
+    r->wanted += (aim - r->wanted) * (1 - std::exp(-tick_length / lean_smoothing));
+    bike_set_steer(b, grounded ? steer_for(b, r->wanted, v) : 0.0f);
     // The rider shifts as the automatic shifter would.
     if (!(b->assist_flags & assist_auto_shift) && tyre_touches(b->rear_tyre)) {
         int gear = auto_shift_gear(b->info, b->gear, bike_rpm(b));

@@ -14,6 +14,7 @@ struct line_rider {
     double worst_lean = 0;  // radians
     int fell = 0;           // the bike went down (leaned past 70 degrees)
     double fell_at = 0;     // s
+    double wanted = 0;      // the lean aimed for, smoothed, radians
 };
 
 // Sets the bike's inputs for the next tick at time now (s).
