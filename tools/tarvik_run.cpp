@@ -13,6 +13,7 @@
 #include "resources/images.h"
 #include "tools/mkdata/rabbithill_layout.h"
 #include "tools/run_line.h"
+#include "tools/run_race.h"
 #include "tools/run_script.h"
 #include "track/terrain.h"
 #include "track/track.h"
@@ -50,6 +51,11 @@ const char* const usage =
     "  --follow-line     every bike rides rabbithill's centreline; prints the lap times\n"
     "  --startup-setup   the bikes take the game's start-up setup (Stability 100), not the\n"
     "                    values a bike is created with\n"
+    "  --race-laps N     with --follow-line: a race of N laps; the riders wait for the gate,\n"
+    "                    the gates are counted, and the run ends when the results are final;\n"
+    "                    prints the order, the lap times and \"@results.txt\"\n"
+    "  --results-home DIR  the user home the results file goes to (DIR/Tarvik/); default the\n"
+    "                    user's own\n"
     "\n"
     "Stops with status 1 when a bike's state turns non-finite, naming the bike and tick.\n";
 
@@ -62,7 +68,8 @@ struct script_line {
 
 struct options {
     std::string track = "rabbithill", model = "450sxf(2013)", script, plot;
-    int bikes = 1;
+    std::string results_home;
+    int bikes = 1, race_laps = 0;
     double seconds = 10;
     bool follow_line = false, startup_setup = false;
     std::vector<std::string> plot_names;
@@ -100,6 +107,10 @@ int parse_options(int argc, char** argv, options* o) {
             o->script = argv[++k];
         } else if (a == "--follow-line") {
             o->follow_line = true;
+        } else if (a == "--race-laps" && has_value) {
+            o->race_laps = atoi(argv[++k]);
+        } else if (a == "--results-home" && has_value) {
+            o->results_home = argv[++k];
         } else if (a == "--startup-setup") {
             o->startup_setup = true;
         } else if (a == "--plot" && has_value) {
@@ -135,6 +146,10 @@ int parse_options(int argc, char** argv, options* o) {
     }
     if (o->follow_line && o->track != "rabbithill") {
         fprintf(stderr, "tarvik-run: --follow-line knows rabbithill's line only\n");
+        return 0;
+    }
+    if (o->race_laps != 0 && (!o->follow_line || o->race_laps < 1 || o->race_laps > 99)) {
+        fprintf(stderr, "tarvik-run: --race-laps needs --follow-line and 1 to 99 laps\n");
         return 0;
     }
     if (!(o->seconds >= 0 && o->seconds <= 24 * 3600)) {
@@ -276,7 +291,7 @@ int reset_track(const options& o) {
     bike_setup.bike = o.model;
     race_lineup lineup{};
     for (int n = 0; n < o.bikes; ++n) lineup.codes[n] = n == 0 ? lineup_human : lineup_robot;
-    lineup.laps = 3;
+    lineup.laps = o.race_laps > 0 ? o.race_laps : 3;
     return reset_race(&lineup);
 }
 
@@ -316,6 +331,10 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, &o)) return 2;
     std::vector<script_line> script;
     if (!o.script.empty() && !read_script(o.script, o.bikes, &script)) return 2;
+    if (!o.results_home.empty() && !race_results_home(o.results_home)) {
+        fprintf(stderr, "tarvik-run: bad --results-home \"%s\"\n", o.results_home.c_str());
+        return 2;
+    }
 
     const bike_info* info = bike_info_find(o.model.c_str());
     if (!info) {
@@ -377,7 +396,9 @@ int main(int argc, char** argv) {
     int status = 0;
     double start = time_now_seconds();
     long tick = 0;
-    for (; tick < ticks && status == 0; ++tick) {
+    const bool racing = o.race_laps > 0;
+    race_run race;
+    for (; tick < ticks && status == 0 && !(racing && race_over()); ++tick) {
         double now = tick * tick_length;
         for (; next_line < script.size() && script[next_line].time <= now; ++next_line) {
             const script_line& l = script[next_line];
@@ -385,11 +406,17 @@ int main(int argc, char** argv) {
                 if (l.bike == 0 || l.bike == n + 1) apply(bikes[n], l);
         }
         ride_tick_start(o.ride, bikes.data(), o.bikes, &ride);
-        for (size_t n = 0; n < riders.size(); ++n) line_ride(bikes[n], &riders[n], now);
+        for (size_t n = 0; n < riders.size(); ++n) {
+            if (racing)
+                race_drive(bikes[n], &riders[n]);
+            else
+                line_ride(bikes[n], &riders[n], now);
+        }
         for (bike* b : bikes) bike_contacts(b);
         ride_after_contacts(o.ride, bikes.data(), o.bikes);
         physics_world_step(tick_length);
         for (bike* b : bikes) bike_post_step(b, 0);
+        if (racing) race_after_post_step(o.bikes, riders, &race);
         ++race_state.tick_count;
         ride_after_step(ground, bikes[0], (tick + 1) * tick_length, &ride);
         for (size_t s = 0; s < series.size(); ++s)
@@ -409,6 +436,7 @@ int main(int argc, char** argv) {
     for (int n = 0; n < o.bikes; ++n) print_bike(n + 1, bikes[n]);
     ride_print(ride);
     if (o.follow_line && !line_report(riders, tick * tick_length)) status = 1;
+    if (racing && !race_report(o.bikes, race)) status = 1;
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());

@@ -1,0 +1,117 @@
+// tools/run_race.cpp — the headless runner's race.
+#include "tools/run_race.h"
+
+#include "bike/bike.h"
+#include "core/race_state.h"
+#include "race/race.h"
+#include "race/timing.h"
+#include "resources/files.h"
+#include "tools/mkdata/rabbithill_layout.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int flap_ticks = 10 * 128;  // the flaps move this long after the drop
+constexpr double lap_agreement = 0.5; // s a full lap may differ between the two measures
+constexpr double line_step = 1;       // ft between the line rider's samples
+
+double seconds_since_drop(int tick) {
+    return (tick - race_state.start_tick) * tick_length;
+}
+
+} // namespace
+
+int race_results_home(const std::string& folder) {
+    std::string path = folder;
+    if (path.empty()) return 0;
+    if (path[0] != '/') {
+        char here[4096];
+        if (!getcwd(here, sizeof here)) return 0;
+        path = std::string(here) + "/" + path;
+    }
+    return setenv("XDG_DATA_HOME", path.c_str(), 1) == 0;
+}
+
+void race_drive(bike* b, line_rider* r) {
+    if (race_state.tick_count < race_state.start_tick) {
+        // On the gate: brakes on, a foot down.
+        bike_set_throttle(b, 0);
+        bike_set_clutch(b, 0);
+        bike_set_front_brake(b, 1);
+        bike_set_rear_brake(b, 1);
+        bike_set_steer(b, 0);
+        bike_set_dab(b, 1);
+        return;
+    }
+    bike_set_dab(b, 0);
+    line_ride(b, r, seconds_since_drop(race_state.tick_count));
+}
+
+void race_after_post_step(int bikes, const std::vector<line_rider>& riders, race_run* run) {
+    for (int s = 0; s < bikes; ++s) pass_gates(s);
+    if (race_state.tick_count <= race_state.start_tick + flap_ticks) start_gate_animate();
+    run->lap_ends.resize(riders.size());
+    double lap = rabbithill_lap_length();
+    for (size_t n = 0; n < riders.size(); ++n) {
+        std::vector<double>& ends = run->lap_ends[n];
+        // The next tick's time, as the gates see it once the tick count moves on.
+        if (riders[n].covered >= (ends.size() + 1) * lap - line_step)
+            ends.push_back(seconds_since_drop(race_state.tick_count + 1));
+    }
+}
+
+int race_over() {
+    return race_timing.results_final;
+}
+
+int race_report(int bikes, const race_run& run) {
+    int ok = 1;
+    printf("race of %d laps, gate down at %.3f s:\n", race_timing.race_laps,
+           race_state.start_tick * tick_length);
+    for (int k = 0; k < race_order_count(); ++k) {
+        int slot = race_order_slot(k);
+        const bike* b = race_state.slots[slot].bike;
+        printf("  %d. bike %d (%s): %d gates, %d laps%s\n", k + 1, slot + 1, b->number_text,
+               b->gates_passed, completed_laps(b), b->finished ? ", finished" : "");
+        for (int l = 1; l <= completed_laps(b); ++l) {
+            double gates = lap_time(slot, l);
+            const std::vector<double>& ends =
+                slot < (int)run.lap_ends.size() ? run.lap_ends[slot] : std::vector<double>();
+            if (l > (int)ends.size()) {
+                printf("     lap %d: %8.3f s by the gates, not ended by the rider's measure\n", l,
+                       gates);
+                ok = 0;
+                continue;
+            }
+            double own = ends[l - 1] - (l > 1 ? ends[l - 2] : 0);
+            // The first lap starts from the grid, not from the line: only later laps compare.
+            bool agree = l == 1 || std::fabs(own - gates) <= lap_agreement;
+            printf("     lap %d: %8.3f s by the gates, %8.3f s by the rider%s\n", l, gates, own,
+                   agree ? "" : "  DISAGREE");
+            if (!agree) ok = 0;
+        }
+    }
+    if (!race_over()) {
+        printf("race not over: the results are not final\n");
+        return 0;
+    }
+    for (int s = 0; s < bikes; ++s)
+        if (!rider_finished(s)) ok = 0;
+    const char* home = home_folder(0);
+    std::string path = path_join(home ? home : "", "results.txt");
+    std::ifstream in(path, std::ios::binary);
+    if (!home || !user_home_present() || !in) {
+        printf("no results file at %s\n", path.c_str());
+        return 0;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    printf("results written to %s:\n%s", path.c_str(), text.str().c_str());
+    return ok;
+}
