@@ -70,6 +70,13 @@ int race_over() {
     return race_timing.results_final;
 }
 
+int race_run_done(const race_run& run) {
+    if (!race_over()) return 0;
+    for (const std::vector<double>& ends : run.lap_ends)
+        if ((int)ends.size() < race_timing.race_laps) return 0;
+    return 1;
+}
+
 int race_report(int bikes, const race_run& run) {
     int ok = 1;
     printf("race of %d laps, gate down at %.3f s:\n", race_timing.race_laps,

@@ -25,6 +25,8 @@ void race_drive(bike* b, line_rider* r);
 void race_after_post_step(int bikes, const std::vector<line_rider>& riders, race_run* run);
 // The results are final.
 int race_over();
+// The results are final and every rider has ended the race's laps by its own measure too.
+int race_run_done(const race_run& run);
 // Prints the results file's place and text and each rider's lap times by the gates and by
 // its own measure. 0 when the race did not end or the two disagree.
 int race_report(int bikes, const race_run& run);

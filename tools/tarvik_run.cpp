@@ -52,7 +52,8 @@ const char* const usage =
     "  --startup-setup   the bikes take the game's start-up setup (Stability 100), not the\n"
     "                    values a bike is created with\n"
     "  --race-laps N     with --follow-line: a race of N laps; the riders wait for the gate,\n"
-    "                    the gates are counted, and the run ends when the results are final;\n"
+    "                    the gates are counted, and the run ends when the results are final\n"
+    "                    and every rider has ridden the laps by its own measure too;\n"
     "                    prints the order, the lap times and \"@results.txt\"\n"
     "  --results-home DIR  the user home the results file goes to (DIR/Tarvik/); default the\n"
     "                    user's own\n"
@@ -398,7 +399,7 @@ int main(int argc, char** argv) {
     long tick = 0;
     const bool racing = o.race_laps > 0;
     race_run race;
-    for (; tick < ticks && status == 0 && !(racing && race_over()); ++tick) {
+    for (; tick < ticks && status == 0 && !(racing && race_run_done(race)); ++tick) {
         double now = tick * tick_length;
         for (; next_line < script.size() && script[next_line].time <= now; ++next_line) {
             const script_line& l = script[next_line];
