@@ -78,6 +78,25 @@ TEST(tarvik_run, follows_the_line_and_reports_its_lap) {
     EXPECT_NE(error.find("--follow-line knows rabbithill's line only"), std::string::npos);
 }
 
+// The riders stand on the gate until it drops, then the gates count: a few seconds after the
+// drop the first gate is passed, the race is not over and no results file is written.
+TEST(tarvik_run, race_waits_for_the_gate_and_counts_gates) {
+    std::string out, error, home = make_temp_folder();
+    EXPECT_EQ(run("--follow-line --race-laps 1 --startup-setup --seconds 18 --results-home " + home,
+                  &out, &error),
+              1)
+        << error;
+    EXPECT_NE(
+        out.find("race of 1 laps, gate down at 14.797 s:\n  1. bike 1 (999): 1 gates, 0 laps\n"
+                 "race not over: the results are not final\n"),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("fell"), std::string::npos) << out;
+    EXPECT_FALSE(std::ifstream(home + "/Tarvik/results.txt"));
+    EXPECT_EQ(run("--race-laps 3", &out, &error), 2);
+    EXPECT_NE(error.find("--race-laps needs --follow-line"), std::string::npos) << error;
+}
+
 } // namespace
 
 namespace {
