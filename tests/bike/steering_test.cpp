@@ -279,3 +279,54 @@ TEST_F(steering_test, the_foot_comes_up_after_the_dab) {
 }
 
 } // namespace
+
+namespace {
+
+// A race under way with the next checkpoint off to the bike's right (+x), far away.
+int race_on() {
+    return 1;
+}
+int leader_not_finished() {
+    return -1;
+}
+int checkpoint_to_the_right(const bike* b, double out[3]) {
+    const dReal* p = dBodyGetPosition(b->body[frame_body]);
+    out[0] = p[0] + 200, out[1] = p[1], out[2] = p[2];
+    return 1;
+}
+
+// Degrees between the bike's heading and the direction to the point (+x from where it is).
+double off_target(const bike* b) {
+    const dReal* r = dBodyGetRotation(b->body[frame_body]);
+    double hx = -r[2], hz = -r[10]; // forward is -z of the frame
+    return std::fabs(std::atan2(hz, hx)) / degree;
+}
+
+} // namespace
+
+// The bike falls with the foot up; once it leans past 30 degrees the foot goes down. In a race
+// the dab swings the fallen bike round toward the next checkpoint; with no race it does not.
+TEST_F(steering_test, realign_turns_a_fallen_bike_toward_the_next_checkpoint) {
+    for (int racing = 0; racing < 2; ++racing) {
+        rider_race = racing
+                         ? rider_race_hooks{race_on, leader_not_finished, checkpoint_to_the_right}
+                         : rider_race_hooks{};
+        bike* b = stand();
+        bike_move(b, racing * 20.0, 0, 0);
+        b->gates_passed = 1;
+        ASSERT_TRUE(b->assist_flags & assist_auto_align);
+        bike_set_auto_dab(b, 0);
+        double before = off_target(b);
+        EXPECT_NEAR(before, 90, 2);
+        dBodySetAngularVel(b->body[frame_body], 0, 0, 0.3);
+        for (int t = 0; t < 3 * 128; ++t) {
+            if (std::fabs(bike_roll_angle(b)) > 30 * degree) bike_set_dab(b, 1);
+            run_ticks(1);
+        }
+        double after = off_target(b);
+        if (racing)
+            EXPECT_LT(after, before - 30) << "turned toward the checkpoint";
+        else
+            EXPECT_NEAR(after, before, 10) << "no race: no turn";
+    }
+}
