@@ -72,6 +72,19 @@ struct gl_functions {
     void (*DepthFunc)(GLenum);
     void (*DepthMask)(GLboolean);
     void (*TexGeni)(GLenum, GLenum, GLint);
+    void (*TexGenfv)(GLenum, GLenum, const GLfloat*);
+    void (*Fogi)(GLenum, GLint);
+    void (*Fogf)(GLenum, GLfloat);
+    void (*Fogfv)(GLenum, const GLfloat*);
+    void (*LightModeli)(GLenum, GLint);
+    void (*AlphaFunc)(GLenum, GLclampf);
+    void (*GetFloatv)(GLenum, GLfloat*);
+    void (*Color4ub)(GLubyte, GLubyte, GLubyte, GLubyte);
+    void (*Color3f)(GLfloat, GLfloat, GLfloat);
+    void (*Vertex3fv)(const GLfloat*);
+    void (*LineWidth)(GLfloat);
+    void (*DrawArrays)(GLenum, GLint, GLsizei);
+    void (*CopyTexSubImage2D)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei);
     // Multitexture, framebuffer objects and mipmap generation (null when missing)
     PFNGLACTIVETEXTUREARBPROC ActiveTextureARB;
     PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTextureARB;

@@ -3,7 +3,6 @@
 #include "core/settings.h"
 #include "platform/gl.h"
 #include "render/scene.h"
-#include "render/scene_gl.h"
 #include "render/scene_parts.h"
 
 namespace {
@@ -45,7 +44,7 @@ void billboards_draw(const std::vector<billboard_sprite>& sprites, const vec3& e
         }
         float hx = (float)right[0] * b.width / 2, hz = (float)right[1] * b.width / 2;
         float x = b.position[0], y = b.position[1], z = b.position[2], top = y + b.height;
-        scene_gl.Color4ub(b.tint[0], b.tint[1], b.tint[2], b.tint[3]);
+        gl.Color4ub(b.tint[0], b.tint[1], b.tint[2], b.tint[3]);
         gl.TexCoord2f(0, 1);
         gl.Vertex3f(x - hx, y, z - hz);
         gl.TexCoord2f(1, 1);

@@ -6,7 +6,6 @@
 #include "core/settings.h"
 #include "platform/gl.h"
 #include "render/scene.h"
-#include "render/scene_gl.h"
 #include "render/scene_lists.h"
 #include "track/lighting.h"
 
@@ -55,7 +54,7 @@ bool flare_unhidden(bool directional, double linear_depth, double distance_ahead
 
 void flares_draw(const vec3& eye, const float rotation[9], const flare_view& v) {
     const std::vector<lens_flare>& flares = track_lighting.flares;
-    if (!settings.lens_flare.index || flares.empty() || !scene_gl.GetFloatv) return;
+    if (!settings.lens_flare.index || flares.empty() || !gl.GetFloatv) return;
     struct seen {
         size_t flare;
         double sx, sy, intensity;

@@ -261,9 +261,9 @@ void end_target(ground_state* g, unsigned texture) {
         gl.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0,
                                    0);
         gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    } else if (ground_gl.CopyTexSubImage2D) {
+    } else if (gl.CopyTexSubImage2D) {
         gl.BindTexture(GL_TEXTURE_2D, texture);
-        ground_gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, g->block_size, g->block_size);
+        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, g->block_size, g->block_size);
     }
     if (g->mipmaps && g->method == 3 && gl.GenerateMipmapEXT) {
         gl.BindTexture(GL_TEXTURE_2D, texture);
@@ -341,7 +341,7 @@ void compose_normals(ground_state* g, const block_area& a) {
 
 // Method 2 draws in the frame's corner: it is kept in a scratch texture meanwhile.
 void keep_corner(ground_state* g, bool restore) {
-    if (!ground_gl.CopyTexSubImage2D) return;
+    if (!gl.CopyTexSubImage2D) return;
     int size = g->block_size;
     if (!g->scratch) {
         gl.GenTextures(1, &g->scratch);
@@ -352,7 +352,7 @@ void keep_corner(ground_state* g, bool restore) {
     }
     gl.BindTexture(GL_TEXTURE_2D, g->scratch);
     if (!restore) {
-        ground_gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
+        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
         return;
     }
     gl.Disable(GL_BLEND);

@@ -204,12 +204,4 @@ int ground_create_textures(terrain* t);
 void ground_free_textures(ground_state* g);
 void ground_compose_block(ground_state* g, int level, int block);
 void ground_refresh_low_detail(ground_state* g, int index);
-void ground_gl_entry_points();
 int ground_step_low_detail(ground_state* g);
-
-// GL entry points only the ground uses, fetched with the others' context.
-struct ground_gl_functions {
-    void (*DrawArrays)(GLenum, GLint, GLsizei);
-    void (*CopyTexSubImage2D)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei);
-};
-extern ground_gl_functions ground_gl;

@@ -6,7 +6,6 @@
 #include "core/settings.h"
 #include "platform/log.h"
 #include "platform/messages.h"
-#include "platform/window.h"
 #include "render/ground_internal.h"
 #include "render/shaders.h"
 #include "resources/images.h"
@@ -16,7 +15,6 @@
 #include <algorithm>
 #include <cstring>
 
-ground_gl_functions ground_gl;
 ground_statistics ground_stats;
 
 namespace {
@@ -252,7 +250,6 @@ void ground_choose_method(terrain* t, int requested) {
 int ground_create_textures(terrain* t) {
     ground_state* g = state_of(t);
     if (!g) return 0;
-    ground_gl_entry_points();
     g->compose = ground_compose_block;
     int samples = 1 << (g->n + 1);
     g->whole_side = 1 << (g->n - 6);
@@ -336,12 +333,6 @@ void ground_free_textures(ground_state* g) {
     g->low.clear();
     texture_memory -= std::min(g->memory, texture_memory);
     g->memory = 0;
-}
-
-void ground_gl_entry_points() {
-    ground_gl.DrawArrays = (void (*)(GLenum, GLint, GLsizei))window_gl_proc_address("glDrawArrays");
-    ground_gl.CopyTexSubImage2D = (void (*)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei,
-                                            GLsizei))window_gl_proc_address("glCopyTexSubImage2D");
 }
 
 void ground_install_hooks() {

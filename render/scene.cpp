@@ -13,7 +13,6 @@
 #include "render/bike_draw.h"
 #include "render/flares.h"
 #include "render/ground.h"
-#include "render/scene_gl.h"
 #include "render/scene_lists.h"
 #include "render/scene_parts.h"
 #include "render/shaders.h"
@@ -72,13 +71,13 @@ void set_fog() {
     const lighting_record& l = track_lighting;
     if (!(l.fog_density > 0)) {
         // The shader programs fog by the density whether or not fog is on.
-        scene_gl.Fogf(GL_FOG_DENSITY, 0);
+        gl.Fogf(GL_FOG_DENSITY, 0);
         gl.Disable(GL_FOG);
         return;
     }
-    scene_gl.Fogi(GL_FOG_MODE, GL_EXP);
-    scene_gl.Fogf(GL_FOG_DENSITY, l.fog_density);
-    scene_gl.Fogfv(GL_FOG_COLOR, l.fog_color);
+    gl.Fogi(GL_FOG_MODE, GL_EXP);
+    gl.Fogf(GL_FOG_DENSITY, l.fog_density);
+    gl.Fogfv(GL_FOG_COLOR, l.fog_color);
     gl.Enable(GL_FOG);
 }
 
@@ -93,7 +92,7 @@ void set_light(const vec3& eye) {
     gl.Lightfv(GL_LIGHT0, GL_DIFFUSE, colour);
     gl.Lightfv(GL_LIGHT0, GL_SPECULAR, colour);
     gl.LightModelfv(GL_LIGHT_MODEL_AMBIENT, global);
-    scene_gl.LightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+    gl.LightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
     gl.Enable(GL_LIGHT0);
     // What a self-coloured mesh puts back after itself, and where the model variants are
     // measured from.
@@ -122,7 +121,7 @@ void draw_riders(bool fading, int viewed_slot, int riding_view, const bike* loca
 
 void scene_draw(const vec3& eye, const float rotation[9], int width, int height, int viewed_slot,
                 int riding_view) {
-    if (!gl.ClearColor || !scene_gl_load()) return;
+    if (!gl.ClearColor) return;
     // 1. Statistics, texture animations.
     render_stats = {};
     model_counts = {};
@@ -159,7 +158,7 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
     gl.Enable(GL_TEXTURE_2D);
     gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl.Enable(GL_LIGHTING);
-    scene_gl.AlphaFunc(GL_GREATER, alpha_cut);
+    gl.AlphaFunc(GL_GREATER, alpha_cut);
     gl.Enable(GL_ALPHA_TEST);
     const bike* local = first_local();
     draw_riders(false, viewed_slot, riding_view, local);

@@ -79,7 +79,6 @@ class ground_picture : public game_folders {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(gl_load_capabilities());
         ground_install_hooks();
-        ground_gl_entry_points();
         gl_initial_state(0); // tightly packed rows, as start-up leaves them
         run_settings_reset();
         texture_options = {0, 0, 0};
