@@ -6,7 +6,6 @@
 
 #include "bike/physics.h"
 #include "bike/shapes.h"
-#include "core/race_state.h"
 
 #include <cmath>
 
@@ -34,7 +33,6 @@ int shape_terrain_contacts(const shape* s, dBodyID body, const dReal* position,
     if (!s || !body || !t) return 0;
     const dReal* m = rotation;
     vec3 origin = vec3_from(position);
-    double h = tick_length;
     // One look at the ground under the whole shape spares most spheres their own search.
     double top = terrain_top_near(t, origin, s->bound);
     if (origin.y - s->bound >= top) return 0;
@@ -48,16 +46,7 @@ int shape_terrain_contacts(const shape* s, dBodyID body, const dReal* position,
         vec3 point, normal;
         double depth;
         if (!sphere_terrain(t, centre, sp.radius, &point, &normal, &depth)) continue;
-        dContact contact{};
-        contact.surface.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
-        contact.surface.mu = sp.mu;
-        contact.surface.soft_erp = h * ground_kp / (h * ground_kp + ground_kd);
-        contact.surface.soft_cfm = 1 / (h * ground_kp + ground_kd);
-        vec3_store(point, contact.geom.pos);
-        vec3_store(normal, contact.geom.normal);
-        contact.geom.depth = depth;
-        dJointID joint = dJointCreateContact(physics_world(), physics_contact_group(), &contact);
-        dJointAttach(joint, body, nullptr);
+        soft_contact(body, nullptr, point, normal, depth, sp.mu, ground_kp, ground_kd);
         touching = 1;
     }
     return touching;

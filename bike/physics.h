@@ -4,11 +4,16 @@
 #pragma once
 
 #include "bike/bike.h"
+#include "core/vec3.h"
 
 #include <ode/ode.h>
 
 dWorldID physics_world();
 dJointGroupID physics_contact_group();
+// A contact joint in the contact group that pushes `first` (against `second`, or the world when
+// null) out along the normal as a spring kp and damper kd would over one tick, with friction mu.
+dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, double depth, double mu,
+                      double kp, double kd);
 // The solver's messages so far (each one is logged).
 int physics_messages();
 

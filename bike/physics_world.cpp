@@ -2,6 +2,8 @@
 // contact joint group every tick's temporary joints go into. Main thread only.
 #include "bike/physics.h"
 
+#include "core/race_state.h"
+#include "core/vec3.h"
 #include "platform/log.h"
 
 #include <cstdarg>
@@ -36,6 +38,22 @@ dWorldID physics_world() {
 }
 dJointGroupID physics_contact_group() {
     return contacts;
+}
+
+dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, double depth, double mu,
+                      double kp, double kd) {
+    constexpr double h = tick_length;
+    dContact c{};
+    c.surface.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
+    c.surface.mu = mu;
+    c.surface.soft_erp = h * kp / (h * kp + kd);
+    c.surface.soft_cfm = 1 / (h * kp + kd);
+    vec3_store(at, c.geom.pos);
+    vec3_store(normal, c.geom.normal);
+    c.geom.depth = depth;
+    dJointID j = dJointCreateContact(world, contacts, &c);
+    dJointAttach(j, first, second);
+    return j;
 }
 
 int physics_world_create() {

@@ -63,17 +63,7 @@ vec3 column(const dReal* r, int c) {
 
 // One soft contact pushing the rider along the normal by the depth.
 void rider_contact(bike* b, vec3 normal, double depth, vec3 at, double kp, double kd) {
-    constexpr double h = tick_length;
-    dContact c{};
-    c.surface.mode = dContactSoftERP | dContactSoftCFM;
-    c.surface.mu = 0;
-    c.surface.soft_erp = h * kp / (h * kp + kd);
-    c.surface.soft_cfm = 1 / (h * kp + kd);
-    vec3_store(at, c.geom.pos);
-    vec3_store(normal, c.geom.normal);
-    c.geom.depth = depth;
-    dJointID j = dJointCreateContact(physics_world(), physics_contact_group(), &c);
-    dJointAttach(j, b->body[rider_body], b->body[frame_body]);
+    soft_contact(b->body[rider_body], b->body[frame_body], at, normal, depth, 0, kp, kd);
 }
 
 } // namespace
