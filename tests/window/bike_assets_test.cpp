@@ -35,9 +35,8 @@ class bike_assets_gl : public game_folders {
     void SetUp() override {
         game_folders::SetUp();
         use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        w = window_open_gl("Tarvik", width, height, 24, 0, 24, 0, 0);
+        w = open_drawing_window(width, height);
         ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(gl_load_capabilities());
         run_settings_reset();
         texture_options = {0, 1, 0};
         texture_generation = 0;

@@ -75,9 +75,8 @@ class ground_picture : public game_folders {
     void SetUp() override {
         game_folders::SetUp();
         use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        w = window_open_gl("Tarvik", width, height, 24, 0, 24, 0, 0);
+        w = open_drawing_window(width, height);
         ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(gl_load_capabilities());
         ground_install_hooks();
         gl_initial_state(0); // tightly packed rows, as start-up leaves them
         run_settings_reset();

@@ -3,6 +3,7 @@
 
 #include "platform/gl.h"
 #include "platform/window.h"
+#include "render/render.h"
 #include "resources/model.h"
 
 #include <algorithm>
@@ -41,4 +42,13 @@ void lights() {
     if (fog) fog(GL_FOG_DENSITY, 0.002f);
     std::copy(none, none + 4, model_view.light_model_ambient);
     std::copy(ambient, ambient + 4, model_view.light0_ambient);
+}
+
+game_window* open_drawing_window(int width, int height) {
+    game_window* w = window_open_gl("Tarvik", width, height, 24, 0, 24, 0, 0);
+    if (w && !gl_load_capabilities()) {
+        window_close_gl(w);
+        return nullptr;
+    }
+    return w;
 }

@@ -2,6 +2,8 @@
 // a point and the day light of a track.
 #pragma once
 
+struct game_window;
+
 #include "bike/bike_info.h"
 #include "core/vec3.h"
 
@@ -10,3 +12,5 @@ vec3 v(float3 p);
 void look_at(vec3 eye, vec3 target);
 // One sun and ambient light, as a track's lighting would set them.
 void lights();
+// A window with a GL context and its entry points loaded; null when either fails.
+game_window* open_drawing_window(int width, int height);

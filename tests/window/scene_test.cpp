@@ -29,6 +29,7 @@
 #include "track/terrain.h"
 #include "track/track.h"
 #include "window/pictures.h"
+#include "window/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,8 @@ class scene_gl : public game_folders {
     void SetUp() override {
         game_folders::SetUp();
         use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        w = window_open_gl("Tarvik", width, height, 24, 0, 24, 0, 0);
+        w = open_drawing_window(width, height);
         ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(gl_load_capabilities());
         run_settings_reset();
         settings_reset();
         texture_options = {0, 1, 0};
