@@ -2,6 +2,7 @@
 // and 10 bikes standing on the grid, from behind the first bike and from its rider's eyes.
 // Needs an X display (run it under xvfb-run for Mesa's software GL) and the game data beside
 // the game executable. Prints one line a case.
+#include "bench/frame_rate.h"
 #include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "core/race_state.h"
@@ -50,22 +51,12 @@ void look(vec3 eye, vec3 target, float r[9]) {
 }
 
 // Frames a second drawing from the eye for a few seconds.
-double frames_per_second(game_window* w, vec3 eye, vec3 target, int riding) {
+double scene_frames_per_second(game_window* w, vec3 eye, vec3 target, int riding) {
     float r[9];
     look(eye, target, r);
-    int frames = 0;
-    double start = time_now_seconds(), now = start;
-    while (now - start < seconds_a_case) {
-        window_frame* frame = window_begin_frame(w);
-        if (!frame) break;
-        set_projection(frame->width, frame->height, settings.fov.value);
-        scene_draw(eye, r, frame->width, frame->height, 0, riding);
-        gl_finish_frame();
-        window_end_frame(w);
-        ++frames;
-        now = time_now_seconds();
-    }
-    return frames / (now - start);
+    return frames_per_second(w, seconds_a_case, [&](int width, int height) {
+        scene_draw(eye, r, width, height, 0, riding);
+    });
 }
 
 } // namespace
@@ -117,9 +108,10 @@ int main(int argc, char** argv) {
             const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
             start_spot s = rabbithill_start_spot(0);
             vec3 target = {p[0], p[1] + 1, p[2]}, travel = {s.dir_x, 0, s.dir_z};
-            double chase = frames_per_second(w, target - travel * 13 + vec3{0, 4, 0}, target, 0);
+            double chase =
+                scene_frames_per_second(w, target - travel * 13 + vec3{0, 4, 0}, target, 0);
             vec3 head = {p[0], p[1] + 3.4, p[2]};
-            double seat = frames_per_second(w, head, head + travel * 10 + vec3{0, -2, 0}, 1);
+            double seat = scene_frames_per_second(w, head, head + travel * 10 + vec3{0, -2, 0}, 1);
             printf("%2d bike%s, shader programs %-3s: chase view %.1f frames/s, riding view %.1f "
                    "frames/s (%d triangles)\n",
                    count, count == 1 ? " " : "s", shaders ? "on" : "off", chase, seat,

@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/views.h"
+#include "bench/frame_rate.h"
 #include "core/race_state.h"
 #include "core/run_settings.h"
 #include "core/settings.h"
@@ -28,20 +29,9 @@ namespace {
 constexpr int width = 1280, height = 720;
 constexpr double seconds_a_case = 5;
 
-double frames_per_second(game_window* w, int view) {
-    int frames = 0;
-    double start = time_now_seconds(), now = start;
-    while (now - start < seconds_a_case) {
-        window_frame* frame = window_begin_frame(w);
-        if (!frame) break;
-        set_projection(frame->width, frame->height, settings.fov.value);
-        view_draw(view, frame->width, frame->height);
-        gl_finish_frame();
-        window_end_frame(w);
-        ++frames;
-        now = time_now_seconds();
-    }
-    return frames / (now - start);
+double view_frames_per_second(game_window* w, int view) {
+    return frames_per_second(w, seconds_a_case,
+                             [&](int width, int height) { view_draw(view, width, height); });
 }
 
 } // namespace
@@ -74,8 +64,8 @@ int main(int argc, char** argv) {
         race_lineup_from_gates(&lineup, gates);
         lineup.laps = 3;
         race_reset(&lineup);
-        double riding = frames_per_second(w, view_riding);
-        double chase = frames_per_second(w, view_chase);
+        double riding = view_frames_per_second(w, view_riding);
+        double chase = view_frames_per_second(w, view_chase);
         printf("%2d rider%s: riding view %.1f frames/s, chase view %.1f frames/s "
                "(%d triangles in the last frame)\n",
                riders, riders == 1 ? " " : "s", riding, chase, render_stats.triangles);
