@@ -168,7 +168,9 @@ int load_track(const char* folder) {
     if (current_track.loaded) free_track();
     track_record& t = current_track;
     t.folder = folder;
-    t.path = folder[0] == '@' ? std::string(folder) : "@" + std::string(folder);
+    // Built by appending: g++ 12 warns falsely about copying a short literal into it.
+    t.path.assign(folder[0] == '@' ? 0 : 1, '@');
+    t.path += folder;
     t.display_name = read_display_name(t.folder, t.path);
     clear_lists();
     found_maps.clear();
