@@ -22,7 +22,6 @@
 #include "sound/sound.h"
 #include "track/track.h"
 
-#include <climits>
 #include <cstdio>
 
 view_state_record view_state;
@@ -224,7 +223,7 @@ void view_draw(int view_mode, int width, int height) {
 void view_change() {
     int& view = loop_state.view_mode;
     if (view == view_editor) {
-        terrain_frame_update(INT_MAX);
+        terrain_finish_work();
         for (rider_slot& s : race_state.slots)
             if (s.bike) lift_clear(s.bike);
     }

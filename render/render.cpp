@@ -112,3 +112,7 @@ void draw_centered_row(int row, const char* text) {
 void terrain_frame_update(int budget) {
     lod_step(budget);
 }
+
+void terrain_finish_work() {
+    lod_finish();
+}

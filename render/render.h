@@ -27,4 +27,6 @@ void hud_draw(int rider_panel, int overlay, double* shortest_step, double* longe
 
 // The terrain's per-frame work within a budget of work units.
 void terrain_frame_update(int budget);
+// The terrain's pending work done at once, its camera windows rebuilt on the next frame.
+void terrain_finish_work();
 void scene_lists_free();
