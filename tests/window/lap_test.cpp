@@ -179,7 +179,11 @@ TEST_F(lap_ride, a_new_race_of_one_lap_writes_the_results) {
     std::stringstream text;
     text << in.rdbuf();
     printf("%s", text.str().c_str());
-    int ms = (int)(lap * 1000 + 0.5);
+    // The total time in the file carries any penalty for cutting the track.
+    ASSERT_EQ(race_timing.final_order.size(), 1u);
+    int ms =
+        (int)((race_timing.final_order[0].tick - race_state.start_tick) * tick_length * 1000 + 0.5);
+    EXPECT_GE(ms, (int)(lap * 1000));
     char total[32];
     snprintf(total, sizeof total, "%d:%02d.%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
     EXPECT_NE(text.str().find("Laps=1|"), std::string::npos) << text.str();
