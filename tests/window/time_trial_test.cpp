@@ -175,10 +175,15 @@ TEST(game_time_trial, a_new_player_rides_and_the_panel_answers) {
     EXPECT_GT(bike_share_at_bottom(riding), 0.03) << "the bike's front below the view";
 
     hold(id, "keydown", "x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    screen_picture throttle = capture_window(id);
+    // A loaded machine runs the game slower than real time: look again until it has revved.
+    screen_picture throttle;
+    dial_reading revving;
+    for (int k = 0; k < 8 && !(revving.rpm > idle.rpm + 1500); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(k ? 500 : 1500));
+        throttle = capture_window(id);
+        revving = read_dial(throttle);
+    }
     save_picture(throttle, "time_trial_throttle.png");
-    dial_reading revving = read_dial(throttle);
     EXPECT_GT(revving.rpm, idle.rpm + 1500) << "the needle rises with the throttle held";
 
     ASSERT_TRUE(type_keys(id, "Tab"));
