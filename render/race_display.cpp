@@ -11,6 +11,7 @@
 #include "platform/gl.h"
 #include "platform/messages.h"
 #include "race/race.h"
+#include "race/timing.h"
 #include "render/scene.h"
 #include "render/shaders.h"
 #include "render/text.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -131,25 +133,6 @@ void draw_caption(const rider_panel_values& v) {
     gl.PopMatrix();
 }
 
-// What the viewed slot's rider shows: what the bike, the race and the setup give today.
-void gather_panel(int slot, rider_panel_values* v) {
-    const rider_slot& s = race_state.slots[slot];
-    v->has_bike = s.bike != nullptr;
-    v->rpm = 0; // the engine's speed comes with the drivetrain
-    v->gear = s.bike ? s.bike->gear : 0;
-    v->number = s.kind == rider_local ? bike_setup.number : "";
-    v->time_trial = race_state.time_trial;
-    v->place = 1;
-    for (int i = 0; i < race_order_count(); ++i)
-        if (race_order_slot(i) == slot) v->place = i + 1;
-    v->seconds_since_reset = race_state.tick_count * tick_length;
-    v->caption = choice_name(&settings.track_choice);
-    v->race_length = race_state.time_trial
-                         ? race_length_text(time_trial_laps, 0)
-                         : race_length_text((int)settings.laps.value,
-                                            (int)(settings.minutes.value * 60 / tick_length));
-}
-
 } // namespace
 
 double gate_gap_seconds(const rider_gates& self, const rider_gates& other) {
@@ -176,6 +159,43 @@ std::string race_length_text(int laps, int time_limit_ticks) {
     else
         snprintf(text, sizeof text, "%d minutes + %d laps", minutes, laps);
     return text;
+}
+
+void rider_panel_gather(int slot, rider_panel_values* v) {
+    *v = rider_panel_values{};
+    const rider_slot& s = race_state.slots[slot];
+    const bike* b = s.bike;
+    v->has_bike = b != nullptr;
+    v->rpm = b ? bike_rpm(b) : 0;
+    v->gear = b ? b->gear : 0;
+    v->number = s.kind == rider_local ? bike_setup.number : b ? b->number_text : "";
+    v->time_trial = race_state.time_trial;
+    v->laps_done = completed_laps(b);
+    int count = race_order_count();
+    std::vector<rider_gates> order(count);
+    int index = -1;
+    for (int i = 0; i < count; ++i) {
+        const bike* r = race_state.slots[race_order_slot(i)].bike;
+        int passed = r ? std::min(r->gates_passed, (int)r->gate_ticks.size()) : 0;
+        order[i] = {passed, r ? r->gate_ticks.data() : nullptr};
+        if (race_order_slot(i) == slot) index = i;
+    }
+    v->place = index >= 0 ? index + 1 : 1;
+    v->gap = index >= 0 ? pit_board_gap(order.data(), count, index) : 0;
+    if (race_state.time_trial) {
+        v->last_lap_ticks = race_timing.last_lap;
+        v->best_lap_ticks = race_timing.best_lap;
+    } else if (v->laps_done >= 2) {
+        // The first lap runs from the gate: only later laps are laps to compare.
+        v->last_lap_ticks = (int)std::lround(lap_time(slot, -1) / tick_length);
+        best_lap_of(slot, &v->best_lap_ticks);
+    }
+    v->seconds_since_reset = race_state.tick_count * tick_length;
+    v->caption = choice_name(&settings.track_choice);
+    v->race_length = race_state.time_trial
+                         ? race_length_text(time_trial_laps, 0)
+                         : race_length_text((int)settings.laps.value,
+                                            (int)(settings.minutes.value * 60 / tick_length));
 }
 
 void rider_panel_draw(const rider_panel_values& v) {
@@ -241,7 +261,7 @@ void hud_draw(int rider_panel, int overlay, double* shortest_step, double* longe
     int slot = race_state.viewed_slot;
     if (rider_panel && slot >= 0 && slot < slot_count) {
         rider_panel_values v;
-        gather_panel(slot, &v);
+        rider_panel_gather(slot, &v);
         rider_panel_draw(v);
     }
     if (overlay) race_overlay_draw(shortest_step, longest_step);

@@ -21,20 +21,22 @@ double gate_gap_seconds(const rider_gates& self, const rider_gates& other);
 double pit_board_gap(const rider_gates* order, int count, int index);
 
 struct rider_panel_values {
-    int has_bike; // items that belong to a bike are drawn only with one
-    double rpm;   // engine speed
-    int gear;     // 0-based
+    int has_bike = 0; // items that belong to a bike are drawn only with one
+    double rpm = 0;   // engine speed
+    int gear = 0;     // 0-based
     std::string number;
-    int time_trial;
-    int laps_done;                      // completed laps
-    int place;                          // 1-based place in the race order
-    double gap;                         // s, signed as pit_board_gap gives it
-    int last_lap_ticks, best_lap_ticks; // 0 = none
-    double seconds_since_reset;
+    int time_trial = 0;
+    int laps_done = 0;                          // completed laps
+    int place = 1;                              // 1-based place in the race order
+    double gap = 0;                             // s, signed as pit_board_gap gives it
+    int last_lap_ticks = 0, best_lap_ticks = 0; // 0 = none
+    double seconds_since_reset = 0;
     std::string caption;     // the track's name
     std::string race_length; // "5 laps", "10 minutes", "10 minutes + 2 laps"
 };
 
+// What the viewed slot's panel shows, from its bike, the race and the player's setup.
+void rider_panel_gather(int slot, rider_panel_values* v);
 // "%d laps", "%d minutes" or "%d minutes + %d laps" of a race's length.
 std::string race_length_text(int laps, int time_limit_ticks);
 // The panel of one rider; the tachometer's, shifter's and pit board's pictures by name.

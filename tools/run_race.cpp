@@ -57,7 +57,8 @@ void race_after_post_step(int bikes, const std::vector<line_rider>& riders, race
     for (int s = 0; s < bikes; ++s) pass_gates(s);
     if (race_state.tick_count <= race_state.start_tick + flap_ticks) start_gate_animate();
     run->lap_ends.resize(riders.size());
-    double lap = rabbithill_lap_length();
+    // Made from the whole centreline: once, not every tick.
+    static const double lap = rabbithill_lap_length();
     for (size_t n = 0; n < riders.size(); ++n) {
         std::vector<double>& ends = run->lap_ends[n];
         // The next tick's time, as the gates see it once the tick count moves on.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -158,6 +159,30 @@ TEST(base_archive, has_the_pictures_as_pngs) {
     }
     rgba_picture title = decode_png(archive_member_bytes(archive, "title.png"));
     EXPECT_EQ(title.width, 2 * title.height);
+}
+
+// The gear indicator shows the cell of the 0-based gear: first gear is cell 0. The gearbox has
+// no neutral and no model more than six gears, so cells 0 to 5 carry the digits 1 to 6 in amber
+// and the rest are blank plates; the 1 is the narrowest digit.
+TEST(base_archive, shifter_cells_start_at_first_gear) {
+    rgba_picture pic = decode_png(archive_member_bytes(make_base_archive(), "shifter.png"));
+    ASSERT_GT(pic.width, 0);
+    int cell = pic.width / 3, widths[9] = {};
+    for (int i = 0; i < 9; i++) {
+        int x0 = i % 3 * cell, y0 = i / 3 * cell, left = cell, right = -1;
+        for (int y = y0; y < y0 + cell; y++)
+            for (int x = x0; x < x0 + cell; x++) {
+                const unsigned char* c = pixel(pic, x, y);
+                if (c[0] > 200 && c[1] > 150 && c[2] < 120) // the digits' amber
+                    left = std::min(left, x - x0), right = std::max(right, x - x0);
+            }
+        widths[i] = right - left + 1;
+        if (i < 6)
+            EXPECT_GT(widths[i], cell / 12) << "gear " << i + 1 << " in cell " << i;
+        else
+            EXPECT_LE(widths[i], 0) << "cell " << i << " blank";
+    }
+    for (int i = 1; i < 6; i++) EXPECT_LT(widths[0], widths[i]) << "cell 0 holds the 1";
 }
 
 TEST(base_archive, two_builds_give_the_same_bytes) {

@@ -12,44 +12,11 @@
 #include <thread>
 
 // After the test framework: the X headers define words it uses.
-#include "x_display.h"
+#include "game_keys.h"
 
 namespace {
 
 constexpr int width = 640, height = 480, rows = 32; // the menus' text grid
-
-// Far apart, so that each key lands in a frame of its own: a page change holds off the keys
-// of the rest of its frame.
-void type(unsigned long window, const char* keys) {
-    std::string command =
-        "xdotool windowfocus --sync " + std::to_string(window) + " key --delay 250 " + keys;
-    ASSERT_EQ(system(command.c_str()), 0) << keys;
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-}
-
-// Waits (up to 60 s) until the game's log holds the text: a race start loads the track and
-// its riders before the next keys mean anything.
-void wait_for_log(const std::string& log, const char* text) {
-    for (int k = 0; k < 600; ++k) {
-        FILE* f = fopen(log.c_str(), "rb");
-        std::string bytes;
-        if (f) {
-            char buffer[4096];
-            for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-            fclose(f);
-        }
-        if (bytes.find(text) != std::string::npos) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
-// The selected item's row carries the orange selection box: at its left end no text lies.
-bool row_selected(const screen_picture& p, int row) {
-    float unit = (float)p.height / rows;
-    int x = (int)(p.width / 2 - 11.75f * unit), y = (int)((row + 0.5f) * unit);
-    const unsigned char* c = p.at(x, y);
-    return c[0] > c[2] + 25 && c[1] > c[2]; // orange, also blended over a dark scene
-}
 
 TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
     std::string home = make_temp_folder();
@@ -69,17 +36,17 @@ TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
     EXPECT_TRUE(row_selected(main_menu, 10)) << "New Race selected";
     EXPECT_FALSE(row_selected(main_menu, 11));
 
-    type(id, "Down Down Down Return");
+    ASSERT_TRUE(type_keys(id, "Down Down Down Return"));
     screen_picture trial = capture_window(id);
     save_picture(trial, "menu_time_trial.png");
     EXPECT_TRUE(row_selected(trial, 3)) << "Back to Main Menu selected";
-    type(id, "Down Return"); // Start: the menu closes
+    ASSERT_TRUE(type_keys(id, "Down Return")); // Start: the menu closes
     // The track loads and the first frames of the ride load the bikes' and the track's
     // pictures: slow in this build, and keys typed meanwhile land late.
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    wait_for_log(home + "/Tarvik/lastlog.txt", "MB texture memory used");
+    ASSERT_TRUE(wait_for_log(home + "/Tarvik/lastlog.txt", "MB texture memory used"));
     save_picture(capture_window(id), "menu_closed.png");
-    type(id, "Escape Return"); // the main menu again, then New Race
+    ASSERT_TRUE(type_keys(id, "Escape Return")); // the main menu again, then New Race
     // A click in the middle of the Laps bar (row 9; the bar spans 1 to 8 grid units right of
     // the centre) sets the middle of 0..50.
     float unit = (float)height / rows;
@@ -91,18 +58,19 @@ TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
     screen_picture race = capture_window(id);
     save_picture(race, "menu_new_race.png");
     EXPECT_TRUE(row_selected(race, 9)) << "the clicked item is selected";
-    type(id, "Up Up Up Up Return"); // Track: the list of tracks
+    ASSERT_TRUE(type_keys(id, "Up Up Up Up Return")); // Track: the list of tracks
     screen_picture tracks = capture_window(id);
     save_picture(tracks, "menu_tracks.png");
     EXPECT_TRUE(row_selected(tracks, 3)) << "Cancel selected";
-    type(id, "Escape Escape Down Down Down Down Down Return"); // Bike Setup
+    ASSERT_TRUE(type_keys(id, "Escape Escape Down Down Down Down Down Return")); // Bike Setup
     screen_picture setup = capture_window(id);
     save_picture(setup, "menu_bike_setup.png");
     EXPECT_TRUE(row_selected(setup, 3));
-    type(id, "Escape Escape Down Down Down Down Down Down Down Down Down Down Return");
+    ASSERT_TRUE(
+        type_keys(id, "Escape Escape Down Down Down Down Down Down Down Down Down Down Return"));
     screen_picture quit = capture_window(id);
     save_picture(quit, "menu_quit.png");
-    type(id, "q");
+    ASSERT_TRUE(type_keys(id, "q"));
     EXPECT_EQ(wait_program(game, 10000), 0) << "Quit ends the game cleanly";
 
     std::string log = read_file(home + "/Tarvik/lastlog.txt");

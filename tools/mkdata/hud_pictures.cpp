@@ -105,7 +105,8 @@ std::string make_tach_picture() {
 std::string make_shifter_picture() {
     constexpr int side = 256;
     constexpr float cell = side / 3.0f, k = cell / 64; // k: the scale of a 64-pixel design
-    const char gears[9] = {'N', '1', '2', '3', '4', '5', '6', 'R', ' '};
+    // Gear index 0 is first gear: the gearbox has no neutral, and no model more than six gears.
+    const char gears[9] = {'1', '2', '3', '4', '5', '6', ' ', ' ', ' '};
     canvas c = make_canvas(side, side, clear);
     for (int i = 0; i < 9; i++) {
         float x0 = i % 3 * cell, y0 = i / 3 * cell;
@@ -116,11 +117,9 @@ std::string make_shifter_picture() {
         // A faint sheen on the upper half of the plate.
         fill_rounded_box(c, x0 + 7 * k, y0 + 7 * k, x0 + cell - 7 * k, y0 + cell / 2, 7 * k,
                          {1, 1, 1, 0.05f});
-        colour col = gears[i] == 'N'   ? colour{0.3f, 1, 0.4f, 1}
-                     : gears[i] == 'R' ? colour{1, 0.3f, 0.2f, 1}
-                                       : colour{1, 0.86f, 0.25f, 1};
         if (gears[i] != ' ')
-            draw_glyph_centred(c, gears[i], x0 + cell / 2, y0 + cell / 2, 2.1f * k, 3.9f * k, col);
+            draw_glyph_centred(c, gears[i], x0 + cell / 2, y0 + cell / 2, 2.1f * k, 3.9f * k,
+                               {1, 0.86f, 0.25f, 1});
     }
     return canvas_png(c, 4);
 }
