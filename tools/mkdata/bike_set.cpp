@@ -306,20 +306,29 @@ std::vector<archive_member> make_bike_models(const bike_set_params& p) {
     const bike_info& info = bike_info_shared();
     const std::string& b = p.file_base;
     const std::string& w = p.paint_word;
-    std::string engine =
-        std::to_string(p.two_stroke) + std::to_string(p.pipes) + "/" + std::to_string(p.size);
+    // Appended piece by piece: g++ 12 warns falsely on the chained concatenation.
+    std::string engine = std::to_string(p.two_stroke);
+    engine += std::to_string(p.pipes);
+    engine += "/";
+    engine += std::to_string(p.size);
     auto frame_at = [&](const char* lod, detail d) {
         return shared_member(b + "_frame" + w + lod + ".rw", "frame" + engine + lod,
                              [&] { return frame(p, info, d); });
     };
+    // Parts shared by every set; the fork's round parts get fewer sides from 16 ft on.
+    auto part_at = [&](const std::string& part, const char* lod,
+                       const std::function<rw_model()>& make) {
+        return shared_member(b + "_" + part + w + lod + ".rw", part + lod, make);
+    };
     return {
         frame_at("", {14, true}),
+        frame_at("_lod4", {10, true}),
         frame_at("_lod5", {8, true}),
         frame_at("_lod7", {4, false}),
-        shared_member(b + "_fork_upper" + w + ".rw", "fork_upper",
-                      [&] { return fork_upper(info, 12); }),
-        shared_member(b + "_fork_lower" + w + ".rw", "fork_lower",
-                      [&] { return fork_lower(info, 12); }),
+        part_at("fork_upper", "", [&] { return fork_upper(info, 12); }),
+        part_at("fork_upper", "_lod4", [&] { return fork_upper(info, 6); }),
+        part_at("fork_lower", "", [&] { return fork_lower(info, 12); }),
+        part_at("fork_lower", "_lod4", [&] { return fork_lower(info, 6); }),
         shared_member(b + "_swingarm" + w + ".rw", "swingarm", [&] { return swingarm(info, 10); }),
         shared_member(b + "_side_plates" + w + ".rw", "side_plates",
                       [&] { return side_plates(info); }),
