@@ -415,19 +415,19 @@ TEST_F(scene_gl, bikes_outside_the_view_are_not_drawn) {
     auto bike_triangles = [&](vec3 eye, vec3 target, const char* name) {
         float r[9];
         look(eye, target, r);
-        draw(eye, r, 0, name);
-        int with_bikes = render_stats.model_triangles;
         for (int i = 0; i < 3; ++i) race_state.slots[i].bike = nullptr;
-        draw(eye, r, 0, name);
+        draw(eye, r, 0, "scene_cull_bare.png");
+        int bare = render_stats.model_triangles; // the start flaps
         for (int i = 0; i < 3; ++i) race_state.slots[i].bike = bikes[i];
-        return with_bikes - render_stats.model_triangles; // less the start flaps
+        draw(eye, r, 0, name);
+        return render_stats.model_triangles - bare;
     };
     const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
     start_spot s = rabbithill_start_spot(0);
-    vec3 at = {p[0], p[1] + 2, p[2]}, ahead = vec3{s.dir_x, 0, s.dir_z};
-    EXPECT_EQ(bike_triangles(at + ahead * 12, at + ahead * 40, "scene_cull_away.png"), 0)
+    vec3 at = {p[0], p[1] + 2, p[2]}, ahead = vec3{s.dir_x, 0, s.dir_z}, up = {0, 3, 0};
+    EXPECT_EQ(bike_triangles(at + ahead * 12 + up, at + ahead * 40, "scene_cull_away.png"), 0)
         << "the bikes are behind the camera";
-    EXPECT_GT(bike_triangles(at + ahead * 12, at, "scene_cull_towards.png"), 3 * 3000)
+    EXPECT_GT(bike_triangles(at + ahead * 12 + up, at, "scene_cull_towards.png"), 3 * 3000)
         << "seen from the front, all three";
 }
 

@@ -31,12 +31,9 @@ struct detail {
     bool small_parts;
 };
 
-// A tube through the points, each piece its own tube with a ball at the bends.
+// A tube through the points, mitred at its bends.
 void add_path(rw_mesh& m, const std::vector<vec3>& points, double radius, int sides, uv_rect r) {
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        add_tube(m, points[i], points[i + 1], radius, radius, sides, r, {}, {}, true);
-        if (i > 0) add_ellipsoid(m, points[i], {radius, radius, radius}, sides, sides / 2, r);
-    }
+    add_bent_tube(m, points, radius, sides, r);
 }
 
 // A one-mesh model moved into the coordinates of the body built at origin.

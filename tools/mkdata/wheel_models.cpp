@@ -18,7 +18,7 @@ constexpr double knob_height = 0.07;
 // Section angles (rad from straight out) of the centre knobs and of the shoulder knobs.
 constexpr double centre_edge = 0.55, shoulder_from = 0.75, shoulder_to = 1.5;
 // The carcass runs this far round the section each side; the rest is hidden in the rim.
-constexpr double carcass_edge = 2.0;
+constexpr double carcass_edge = 2.8;
 constexpr double knob_sink = 0.01; // knob bases go this far into the faceted carcass
 
 // How finely a wheel is built: the full model, and the variants drawn from 16 and 64 ft on.
@@ -29,8 +29,8 @@ struct wheel_detail {
     int rim_columns, rim_rows, spokes, spoke_sides, round_sides;
     bool flanges; // the hub's spoke flanges and the sprocket
 };
-constexpr wheel_detail full_detail = {40, 6, true, true, 32, 4, 32, 3, 10, true},
-                       near_detail = {24, 4, true, false, 24, 3, 12, 3, 6, true},
+constexpr wheel_detail full_detail = {40, 7, true, true, 32, 4, 32, 3, 10, true},
+                       near_detail = {24, 5, true, false, 24, 3, 12, 3, 6, true},
                        far_detail = {20, 4, false, false, 16, 3, 0, 3, 5, false};
 
 // A point of the tyre: th round the axle, ps round the section, r from the section's centre.
