@@ -42,8 +42,10 @@ struct bike_sphere {
 };
 constexpr double limb_end_size = 0.5; // ft a glove or boot reaches past a limb's end
 bike_sphere bike_bounds(const bike* b, const body_pose* poses);
+// How far the posed rider, helmet and back plate can reach from the rider body, ft.
+double bike_rider_reach(const bike* b);
 
 // Draws the bike with its GL state for the riders' pass; alpha below 1 fades it (a ghost).
-// Bikes without bodies or models draw what they have; a bike whose sphere lies wholly outside
-// the view of the current GL matrices is not drawn.
+// Bikes without bodies or models draw what they have. A bike whose sphere lies wholly outside
+// the view of the current GL matrices is not drawn, nor is any part whose own sphere does.
 void bike_draw(const bike* b, int mode, float alpha, const ground_view& ground);

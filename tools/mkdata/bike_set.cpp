@@ -1,7 +1,8 @@
 // tools/mkdata/bike_set.cpp — a bike set: frame (with tank, seat, engine, radiators, shock
 // and exhaust), fork upper (clamps, stanchions, bars, front fender), fork lower (sliders),
 // swingarm, side plates and front plate, with its texture. Built in the bike's build
-// coordinates and moved into each body's own. The frame has a level-of-detail chain.
+// coordinates and moved into each body's own. The frame and the fork have level-of-detail
+// chains.
 #include "tools/mkdata/models.h"
 
 #include "bike/bike_info.h"

@@ -2,7 +2,8 @@
 // the riding pose (hands on the grips, feet on the pegs), "rider_body_fp.rw" (arms and legs
 // only, for the riding view), "rider_head.rw" (helmet with peak, chin bar and goggles, its
 // origin at the rider's head point) and "rider_plate.rw" (the back number, skinned with the
-// rider), with "rider_body.png" and "rider_head.png". Rider-body coordinates.
+// rider), with "rider_body.png" and "rider_head.png"; the body and helmet have cheaper
+// variants for riders farther away. Rider-body coordinates.
 #include "tools/mkdata/models.h"
 
 #include "bike/rider_skeleton.h"

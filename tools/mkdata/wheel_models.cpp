@@ -1,7 +1,8 @@
 // tools/mkdata/wheel_models.cpp — "front_wheel.rw" and "rear_wheel.rw" with "wheels.png": a
-// knobbly tyre whose knobs reach exactly the tyre's outer radius (ring + section radius),
-// an environment-mapped rim and spokes, the hub, a brake disc and on the rear the sprocket.
-// Wheel coordinates: the axle at the origin along x.
+// knobbly tyre, its knobs blocks on a smooth carcass reaching exactly the tyre's outer radius
+// (ring + section radius), an environment-mapped rim and spokes, the hub, a brake disc and on
+// the rear the sprocket, with cheaper variants from 16 and 64 ft. Wheel coordinates: the axle
+// at the origin along x.
 #include "tools/mkdata/models.h"
 
 #include "bike/bike_info.h"
@@ -17,9 +18,9 @@ constexpr int knob_blocks = 40; // around the tyre, each followed by a gap as wi
 constexpr double knob_height = 0.07;
 // Section angles (rad from straight out) of the centre knobs and of the shoulder knobs.
 constexpr double centre_edge = 0.55, shoulder_from = 0.75, shoulder_to = 1.5;
-// The carcass runs this far round the section each side; the rest is hidden in the rim.
+// The carcass runs this far round the section each side; the rest lies inside the rim.
 constexpr double carcass_edge = 2.8;
-constexpr double knob_sink = 0.01; // knob bases go this far into the faceted carcass
+constexpr double knob_sink = 0.025; // knob bases go below the faceted carcass (its sag 0.021)
 
 // How finely a wheel is built: the full model, and the variants drawn from 16 and 64 ft on.
 // The knobs are blocks of their own on a smooth carcass, so the carcass stays coarse.
