@@ -404,9 +404,19 @@ TEST_F(scene_gl, flat_shading_clears_and_a_ghost_fades_near_the_player) {
     riding("scene_riding_no_rider.png");
     int no_rider = render_stats.model_triangles;
     EXPECT_LT(no_rider, first_person);
+    // Looking back from the seat, where the rear wheel would be in sight.
+    dBodyID head = bikes[0]->body[rider_body];
+    dVector3 p;
+    dBodyGetRelPointPos(head, 0, 0.5, -0.4, p);
+    const dReal* rear = dBodyGetPosition(bikes[0]->body[rear_wheel_body]);
+    vec3 eye = {p[0], p[1], p[2]};
+    float back[9];
+    look(eye, {rear[0], rear[1], rear[2]}, back);
+    draw(eye, back, 1, "scene_riding_back.png");
+    int on_the_bike = render_stats.model_triangles;
     bikes[0]->crash_timer = 100;
-    riding("scene_riding_crashed.png");
-    EXPECT_GT(render_stats.model_triangles, no_rider);
+    draw(eye, back, 1, "scene_riding_crashed.png");
+    EXPECT_GT(render_stats.model_triangles, on_the_bike);
     bikes[0]->crash_timer = 0;
 }
 
