@@ -222,6 +222,9 @@ TEST_F(bike_picture, the_rider_sits_on_the_bike_with_and_without_shaders_and_arr
     // From the right and from behind, for a person to look at.
     EXPECT_GT(count(covered(draw("models_side.png", {10.5, 3.2, 3.6}))), area / 2);
     EXPECT_GT(count(covered(draw("models_back.png", {-3, 5.5, 13}))), area / 4);
+    // From 20 ft and 40 ft: the cheaper variants, for a person to look at.
+    EXPECT_GT(count(covered(draw("models_20ft.png", {-12, 8, -12}))), area / 30);
+    EXPECT_GT(count(covered(draw("models_40ft.png", {-26, 14, -26}))), area / 120);
     // The front tyre up close: its knobs stand clear of the carcass.
     const vec3 axle = v(info.front_wheel.position);
     EXPECT_GT(
