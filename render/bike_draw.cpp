@@ -95,6 +95,7 @@ double model_reach(const model* m) {
     reaches.erase(
         std::remove_if(reaches.begin(), reaches.end(), [&](const known& k) { return k.m == m; }),
         reaches.end());
+    if (reaches.size() >= 256) reaches.clear(); // models come and go with tracks
     reaches.push_back({m, m->name, far});
     return far;
 }
