@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -29,9 +30,15 @@ namespace {
 constexpr int width = 1280, height = 720;
 constexpr double seconds_a_case = 5;
 
-double view_frames_per_second(game_window* w, int view) {
-    return frames_per_second(w, seconds_a_case,
-                             [&](int width, int height) { view_draw(view, width, height); });
+// Frames a second, and the process's processor time a frame in ms (all its threads: the GL
+// driver's too), which other work on the machine disturbs less than the frame rate.
+double view_frames_per_second(game_window* w, int view, double* cpu_ms) {
+    std::clock_t start = std::clock();
+    double fps = frames_per_second(w, seconds_a_case,
+                                   [&](int width, int height) { view_draw(view, width, height); });
+    double cpu = (double)(std::clock() - start) / CLOCKS_PER_SEC;
+    *cpu_ms = fps > 0 ? 1000 * cpu / (fps * seconds_a_case) : 0;
+    return fps;
 }
 
 } // namespace
@@ -64,11 +71,14 @@ int main(int argc, char** argv) {
         race_lineup_from_gates(&lineup, gates);
         lineup.laps = 3;
         race_reset(&lineup);
-        double riding = view_frames_per_second(w, view_riding);
-        double chase = view_frames_per_second(w, view_chase);
-        printf("%2d rider%s: riding view %.1f frames/s, chase view %.1f frames/s "
-               "(%d triangles in the last frame)\n",
-               riders, riders == 1 ? " " : "s", riding, chase, render_stats.triangles);
+        double riding_cpu, chase_cpu;
+        double riding = view_frames_per_second(w, view_riding, &riding_cpu);
+        int riding_triangles = render_stats.triangles;
+        double chase = view_frames_per_second(w, view_chase, &chase_cpu);
+        printf("%2d rider%s: riding view %.1f frames/s (%.1f ms processor time a frame, %d "
+               "triangles), chase view %.1f frames/s (%.1f ms, %d triangles)\n",
+               riders, riders == 1 ? " " : "s", riding, riding_cpu, riding_triangles, chase,
+               chase_cpu, render_stats.triangles);
     }
     shutdown(w);
     std::filesystem::remove_all(home);

@@ -8,9 +8,15 @@
 #include "render/scene.h"
 #include "render/scene_lists.h"
 #include "render/shaders.h"
+#include "render/view_cull.h"
 #include "resources/model.h"
 
 #include <ode/ode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,8 +74,45 @@ struct bone_set_ref {
     const float *centres, *translations, *rotations;
 };
 
+// The farthest any vertex of the model lies from its origin, remembered by model and name
+// (a freed model's address may come back holding another file).
+double model_reach(const model* m) {
+    struct known {
+        const model* m;
+        std::string name;
+        double reach;
+    };
+    static std::vector<known> reaches;
+    if (!m) return 0;
+    for (const known& k : reaches)
+        if (k.m == m && k.name == m->name) return k.reach;
+    double far = 0;
+    for (const auto& me : m->meshes)
+        for (size_t i = 0; i + 2 < me->positions.size(); i += 3)
+            far = std::max(far, std::sqrt((double)me->positions[i] * me->positions[i] +
+                                          (double)me->positions[i + 1] * me->positions[i + 1] +
+                                          (double)me->positions[i + 2] * me->positions[i + 2]));
+    reaches.erase(
+        std::remove_if(reaches.begin(), reaches.end(), [&](const known& k) { return k.m == m; }),
+        reaches.end());
+    if (reaches.size() >= 256) reaches.clear(); // models come and go with tracks
+    reaches.push_back({m, m->name, far});
+    return far;
+}
+
+// The view of this frame's bike, when GL reports it: each part wholly outside is skipped too.
+struct part_culling {
+    bool on;
+    view_frustum view;
+    double rider_reach; // of the skinned parts, posed away from their modelled pose
+} culling;
+
 void draw_at(model* m, const body_pose& p, const bone_set_ref& bones, bool env_layer) {
     if (!m) return;
+    if (culling.on) {
+        double reach = bones.count ? culling.rider_reach : model_reach(m);
+        if (view_frustum_excludes(culling.view, p.position, reach)) return;
+    }
     push_pose(p);
     float at[3];
     vec3_store(p.position, at);
@@ -138,11 +181,50 @@ void draw_env_layer(const bike* b, const body_pose* poses, bool rear_hidden) {
 
 } // namespace
 
+double bike_rider_reach(const bike* b) {
+    const bike_assets& a = b->assets;
+    const bike_info& info = b->info;
+    // The limbs are posed away from the modelled pose: a hand or a boot can lie a whole limb
+    // from its shoulder or hip, whatever the rider is doing.
+    auto len = [](float3 p) { return std::sqrt((double)p.x * p.x + p.y * p.y + p.z * p.z); };
+    double limbs =
+        std::max(std::max(len(info.rider_shoulder[0]), len(info.rider_shoulder[1])) +
+                     info.upper_arm + info.forearm,
+                 std::max(len(info.rider_hip[0]), len(info.rider_hip[1])) + info.thigh + info.shin);
+    return std::max({model_reach(a.rider_body), model_reach(a.rider_first_person),
+                     model_reach(a.rider_plate), limbs + limb_end_size,
+                     len(info.head_point) + model_reach(a.helmet_model)});
+}
+
+bike_sphere bike_bounds(const bike* b, const body_pose* poses) {
+    const bike_assets& a = b->assets;
+    double reach[bike_body_count] = {};
+    reach[frame_body] = std::max(model_reach(a.frame), model_reach(a.side_plates));
+    reach[front_wheel_body] = model_reach(a.front_wheel);
+    reach[rear_wheel_body] = model_reach(a.rear_wheel);
+    reach[steer_body] = std::max(model_reach(a.fork_upper), model_reach(a.front_plate));
+    reach[fork_body] = model_reach(a.fork_lower);
+    reach[swingarm_body] = model_reach(a.swingarm);
+    reach[rider_body] = bike_rider_reach(b);
+    bike_sphere s = {poses[frame_body].position, 0};
+    for (int i = 0; i < bike_body_count; ++i)
+        s.radius = std::max(s.radius, length(poses[i].position - s.centre) + reach[i]);
+    return s;
+}
+
 void bike_draw(const bike* b, int mode, float alpha, const ground_view& ground) {
     if (!b || !b->body[frame_body] || !b->body[rider_body]) return;
     const bike_assets& a = b->assets;
     body_pose poses[bike_body_count];
     for (int i = 0; i < bike_body_count; ++i) poses[i] = pose_of(b->body[i]);
+    // A bike wholly outside the view costs nothing more; of one partly inside, the parts
+    // outside are skipped.
+    culling.on = view_frustum_current(&culling.view);
+    if (culling.on) {
+        bike_sphere s = bike_bounds(b, poses);
+        if (view_frustum_excludes(culling.view, s.centre, s.radius)) return;
+        culling.rider_reach = bike_rider_reach(b);
+    }
     bool rear_hidden = mode != bike_draw_outside && b->crash_timer == 0;
 
     material_alpha(alpha);

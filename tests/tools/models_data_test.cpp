@@ -1,7 +1,7 @@
 // tests/tools/models_data_test.cpp — the default models as the game finds them in the base
 // archive: every one loads without a warning, the tyres reach exactly their outer radius,
-// the rider is skinned to the shared skeleton in the riding pose, the generic frame has its
-// level-of-detail chain, and a bike set can be made for any file base.
+// the rider is skinned to the shared skeleton in the riding pose, the bike and rider models
+// have their level-of-detail chains, and a bike set can be made for any file base.
 #include "bike/bike_info.h"
 #include "bike/rider_skeleton.h"
 #include "platform/messages.h"
@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -150,20 +151,43 @@ TEST_F(default_models, a_posed_hand_carries_its_glove_and_the_other_side_stays) 
     EXPECT_LT(length(glove * (1.0 / glove_vertices) - pose.arm[1].end), 0.03);
 }
 
-TEST_F(default_models, the_generic_frame_has_a_level_of_detail_chain) {
-    model* frame = model_load("@generic_frame.rw");
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frame->variant);
-    EXPECT_FLOAT_EQ(frame->variant->switch_distance, 32);
-    ASSERT_TRUE(frame->variant->variant);
-    EXPECT_FLOAT_EQ(frame->variant->variant->switch_distance, 128);
+// Each model a bike draws brings its cheaper variants through its game name, painted models
+// too; every variant is cheaper than the one before and skinned as its model.
+TEST_F(default_models, bike_and_rider_models_have_level_of_detail_chains) {
+    struct chain {
+        const char* name;
+        std::vector<float> distances;
+    } chains[] = {
+        {"@generic_frame.rw", {16, 32, 128}},
+        {"@crf450v2013_frame-red.rw", {16, 32, 128}},
+        {"@generic_fork_upper.rw", {16}},
+        {"@crf450v2013_fork_lower-red.rw", {16}},
+        {"@front_wheel.rw", {16, 64}},
+        {"@rear_wheel.rw", {16, 64}},
+        {"@rider_body.rw", {16, 32}},
+        {"@rider_head.rw", {16, 64}},
+        {"@rider_body_fp.rw", {}}, // the riding view's own is always near
+    };
     auto triangles = [](const model* m) {
         int n = 0;
         for (const auto& me : m->meshes) n += me->triangle_count;
         return n;
     };
-    EXPECT_LT(triangles(frame->variant.get()), triangles(frame));
-    EXPECT_LT(triangles(frame->variant->variant.get()), triangles(frame->variant.get()));
+    for (const chain& c : chains) {
+        model* m = model_load(c.name);
+        ASSERT_NE(m, nullptr) << c.name;
+        const model* at = m;
+        for (float d : c.distances) {
+            const model* next = at->variant.get();
+            ASSERT_NE(next, nullptr) << c.name << " at " << d;
+            EXPECT_FLOAT_EQ(next->switch_distance, d) << c.name;
+            EXPECT_LT(triangles(next), triangles(at)) << c.name << " at " << d;
+            EXPECT_EQ(next->meshes[0]->bone_count, m->meshes[0]->bone_count) << c.name;
+            at = next;
+        }
+        EXPECT_EQ(at->variant, nullptr) << c.name;
+    }
+    for (const auto& line : message_ring.lines) EXPECT_EQ(strstr(line, "Warning"), nullptr) << line;
 }
 
 TEST(bike_sets, are_made_for_any_file_base_and_differ_by_engine) {

@@ -59,7 +59,8 @@ class bike_picture : public game_folders {
 
     // Draws the generic bike with its rider seated, reads the frame back and keeps it.
     std::vector<unsigned char> draw(const char* picture, vec3 eye = {-7.2, 4.6, -1.2},
-                                    const rider_bone_set* posed = nullptr) {
+                                    const rider_bone_set* posed = nullptr,
+                                    vec3 target = {0, 2.4, 3.7}) {
         const bike_info& info = bike_info_shared();
         float3 head = {info.rider_position.x + info.head_point.x,
                        info.rider_position.y + info.head_point.y,
@@ -94,7 +95,7 @@ class bike_picture : public game_folders {
         gl.Enable(GL_DEPTH_TEST);
         gl.Enable(GL_TEXTURE_2D);
         gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        look_at(eye, {0, 2.4, 3.7});
+        look_at(eye, target);
         lights();
         if (run_settings.shaders) shader_use(shader_lit);
         for (const placed& p : parts) {
@@ -221,6 +222,14 @@ TEST_F(bike_picture, the_rider_sits_on_the_bike_with_and_without_shaders_and_arr
     // From the right and from behind, for a person to look at.
     EXPECT_GT(count(covered(draw("models_side.png", {10.5, 3.2, 3.6}))), area / 2);
     EXPECT_GT(count(covered(draw("models_back.png", {-3, 5.5, 13}))), area / 4);
+    // From 20 ft and 40 ft: the cheaper variants, for a person to look at.
+    EXPECT_GT(count(covered(draw("models_20ft.png", {-12, 8, -12}))), area / 30);
+    EXPECT_GT(count(covered(draw("models_40ft.png", {-26, 14, -26}))), area / 120);
+    // The front tyre up close: its knobs stand clear of the carcass.
+    const vec3 axle = v(info.front_wheel.position);
+    EXPECT_GT(
+        count(covered(draw("models_wheel_close.png", axle + vec3{-2.2, 0.9, -1.6}, nullptr, axle))),
+        area / 4);
 }
 
 } // namespace

@@ -404,10 +404,41 @@ TEST_F(scene_gl, flat_shading_clears_and_a_ghost_fades_near_the_player) {
     riding("scene_riding_no_rider.png");
     int no_rider = render_stats.model_triangles;
     EXPECT_LT(no_rider, first_person);
+    // Looking back from the seat, where the rear wheel would be in sight.
+    dBodyID head = bikes[0]->body[rider_body];
+    dVector3 p;
+    dBodyGetRelPointPos(head, 0, 0.5, -0.4, p);
+    const dReal* rear = dBodyGetPosition(bikes[0]->body[rear_wheel_body]);
+    vec3 eye = {p[0], p[1], p[2]};
+    float back[9];
+    look(eye, {rear[0], rear[1], rear[2]}, back);
+    draw(eye, back, 1, "scene_riding_back.png");
+    int on_the_bike = render_stats.model_triangles;
     bikes[0]->crash_timer = 100;
-    riding("scene_riding_crashed.png");
-    EXPECT_GT(render_stats.model_triangles, no_rider);
+    draw(eye, back, 1, "scene_riding_crashed.png");
+    EXPECT_GT(render_stats.model_triangles, on_the_bike);
     bikes[0]->crash_timer = 0;
+}
+
+// Bikes wholly behind the camera cost nothing; in front of it they are drawn whole.
+TEST_F(scene_gl, bikes_outside_the_view_are_not_drawn) {
+    auto bike_triangles = [&](vec3 eye, vec3 target, const char* name) {
+        float r[9];
+        look(eye, target, r);
+        for (int i = 0; i < 3; ++i) race_state.slots[i].bike = nullptr;
+        draw(eye, r, 0, "scene_cull_bare.png");
+        int bare = render_stats.model_triangles; // the start flaps
+        for (int i = 0; i < 3; ++i) race_state.slots[i].bike = bikes[i];
+        draw(eye, r, 0, name);
+        return render_stats.model_triangles - bare;
+    };
+    const dReal* p = dBodyGetPosition(bikes[0]->body[frame_body]);
+    start_spot s = rabbithill_start_spot(0);
+    vec3 at = {p[0], p[1] + 2, p[2]}, ahead = vec3{s.dir_x, 0, s.dir_z}, up = {0, 3, 0};
+    EXPECT_EQ(bike_triangles(at + ahead * 12 + up, at + ahead * 40, "scene_cull_away.png"), 0)
+        << "the bikes are behind the camera";
+    EXPECT_GT(bike_triangles(at + ahead * 12 + up, at, "scene_cull_towards.png"), 3 * 3000)
+        << "seen from the front, all three";
 }
 
 TEST_F(scene_gl, a_flare_shows_over_a_bright_source_and_not_behind_the_ground) {

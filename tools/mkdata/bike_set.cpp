@@ -1,7 +1,8 @@
 // tools/mkdata/bike_set.cpp — a bike set: frame (with tank, seat, engine, radiators, shock
 // and exhaust), fork upper (clamps, stanchions, bars, front fender), fork lower (sliders),
 // swingarm, side plates and front plate, with its texture. Built in the bike's build
-// coordinates and moved into each body's own. The frame has a level-of-detail chain.
+// coordinates and moved into each body's own. The frame and the fork have level-of-detail
+// chains.
 #include "tools/mkdata/models.h"
 
 #include "bike/bike_info.h"
@@ -31,12 +32,9 @@ struct detail {
     bool small_parts;
 };
 
-// A tube through the points, each piece its own tube with a ball at the bends.
+// A tube through the points, mitred at its bends.
 void add_path(rw_mesh& m, const std::vector<vec3>& points, double radius, int sides, uv_rect r) {
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        add_tube(m, points[i], points[i + 1], radius, radius, sides, r, {}, {}, true);
-        if (i > 0) add_ellipsoid(m, points[i], {radius, radius, radius}, sides, sides / 2, r);
-    }
+    add_bent_tube(m, points, radius, sides, r);
 }
 
 // A one-mesh model moved into the coordinates of the body built at origin.
@@ -306,20 +304,29 @@ std::vector<archive_member> make_bike_models(const bike_set_params& p) {
     const bike_info& info = bike_info_shared();
     const std::string& b = p.file_base;
     const std::string& w = p.paint_word;
-    std::string engine =
-        std::to_string(p.two_stroke) + std::to_string(p.pipes) + "/" + std::to_string(p.size);
+    // Appended piece by piece: g++ 12 warns falsely on the chained concatenation.
+    std::string engine = std::to_string(p.two_stroke);
+    engine += std::to_string(p.pipes);
+    engine += "/";
+    engine += std::to_string(p.size);
     auto frame_at = [&](const char* lod, detail d) {
         return shared_member(b + "_frame" + w + lod + ".rw", "frame" + engine + lod,
                              [&] { return frame(p, info, d); });
     };
+    // Parts shared by every set; the fork's round parts get fewer sides from 16 ft on.
+    auto part_at = [&](const std::string& part, const char* lod,
+                       const std::function<rw_model()>& make) {
+        return shared_member(b + "_" + part + w + lod + ".rw", part + lod, make);
+    };
     return {
         frame_at("", {14, true}),
+        frame_at("_lod4", {10, true}),
         frame_at("_lod5", {8, true}),
         frame_at("_lod7", {4, false}),
-        shared_member(b + "_fork_upper" + w + ".rw", "fork_upper",
-                      [&] { return fork_upper(info, 12); }),
-        shared_member(b + "_fork_lower" + w + ".rw", "fork_lower",
-                      [&] { return fork_lower(info, 12); }),
+        part_at("fork_upper", "", [&] { return fork_upper(info, 12); }),
+        part_at("fork_upper", "_lod4", [&] { return fork_upper(info, 6); }),
+        part_at("fork_lower", "", [&] { return fork_lower(info, 12); }),
+        part_at("fork_lower", "_lod4", [&] { return fork_lower(info, 6); }),
         shared_member(b + "_swingarm" + w + ".rw", "swingarm", [&] { return swingarm(info, 10); }),
         shared_member(b + "_side_plates" + w + ".rw", "side_plates",
                       [&] { return side_plates(info); }),

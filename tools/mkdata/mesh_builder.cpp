@@ -99,6 +99,38 @@ void add_tube(rw_mesh& m, vec3 a, vec3 b, double ra, double rb, int sides, uv_re
     }
 }
 
+void add_bent_tube(rw_mesh& m, const std::vector<vec3>& points, double radius, int sides,
+                   uv_rect r) {
+    size_t pieces = points.size() < 2 ? 0 : points.size() - 1;
+    std::vector<vec3> dirs;
+    for (size_t i = 0; i < pieces; ++i) dirs.push_back(normalize(points[i + 1] - points[i]));
+    // A bend is mitred unless it turns by more than a right angle.
+    auto mitred = [&](size_t joint) { return dot(dirs[joint - 1], dirs[joint]) > 0; };
+    // The ring's axes carried along the path by the least turn at each bend, so that the
+    // pieces' cut ends meet.
+    vec3 across = any_perpendicular(dirs.empty() ? vec3{0, 0, 1} : dirs[0]);
+    for (size_t i = 0; i < pieces; ++i) {
+        vec3 d = dirs[i];
+        if (i > 0 && !mitred(i)) across = any_perpendicular(d);
+        across = normalize(across - d * dot(across, d));
+        vec3 up = cross(d, across);
+        vec3 a = points[i], b = points[i + 1];
+        // How far along the piece its surface line at e meets the mitre plane at a joint.
+        auto cut = [&](size_t joint, vec3 e) {
+            if (joint == 0 || joint == pieces || !mitred(joint)) return 0.0;
+            vec3 n = normalize(dirs[joint - 1] + dirs[joint]);
+            return -radius * dot(e, n) / dot(d, n);
+        };
+        add_surface(m, sides, 1, r, [&](double u, double v) {
+            double t = 2 * M_PI * u;
+            vec3 e = across * std::cos(t) + up * std::sin(t);
+            vec3 p = v < 0.5 ? a + d * cut(i, e) : b + d * cut(i + 1, e);
+            return surface_point{p + e * radius, e, {}};
+        });
+        if (i > 0 && !mitred(i)) add_ellipsoid(m, a, {radius, radius, radius}, sides, sides / 2, r);
+    }
+}
+
 void add_box(rw_mesh& m, vec3 centre, vec3 hx, vec3 hy, vec3 hz, uv_rect r, const bone_weights& w) {
     const vec3 faces[6][3] = {{hx, hy, hz},  {-hx, hz, hy}, {hy, hz, hx},
                               {-hy, hx, hz}, {hz, hx, hy},  {-hz, hy, hx}};

@@ -38,6 +38,11 @@ void add_surface(rw_mesh& m, int columns, int rows, uv_rect r,
 // blend from wa at a to wb at b. up picks where the texture's seam lies.
 void add_tube(rw_mesh& m, vec3 a, vec3 b, double ra, double rb, int sides, uv_rect r,
               const bone_weights& wa = {}, const bone_weights& wb = {}, bool open = false);
+// A round tube of constant radius through the points, open at both ends, each piece cut where
+// it meets the next (a mitre), so that a bent tube needs no ball at its bends. Bends sharper
+// than a right angle get a ball instead.
+void add_bent_tube(rw_mesh& m, const std::vector<vec3>& points, double radius, int sides,
+                   uv_rect r);
 // A box at centre with half-size vectors along its three (right-handed) axes.
 void add_box(rw_mesh& m, vec3 centre, vec3 hx, vec3 hy, vec3 hz, uv_rect r,
              const bone_weights& w = {});

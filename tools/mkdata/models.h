@@ -23,7 +23,7 @@ struct bike_set_params {
 };
 // The generic set the shared shape files are named after.
 bike_set_params generic_bike_set();
-// The set's models (with a level-of-detail chain for the frame) and its texture.
+// The set's models (with level-of-detail chains for the frame and the fork) and its texture.
 std::vector<archive_member> make_bike_set(const bike_set_params& p);
 // The set's models alone (a paint scheme's models when it has a paint word).
 std::vector<archive_member> make_bike_models(const bike_set_params& p);

@@ -2,10 +2,14 @@
 // the riding pose (hands on the grips, feet on the pegs), "rider_body_fp.rw" (arms and legs
 // only, for the riding view), "rider_head.rw" (helmet with peak, chin bar and goggles, its
 // origin at the rider's head point) and "rider_plate.rw" (the back number, skinned with the
-// rider), with "rider_body.png" and "rider_head.png". Rider-body coordinates.
+// rider), with "rider_body.png" and "rider_head.png"; the body and helmet have cheaper
+// variants for riders farther away. Rider-body coordinates.
 #include "tools/mkdata/models.h"
 
 #include "bike/rider_skeleton.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +21,11 @@ constexpr uv_rect shell = {0, 0, 1, 0.5f}, peak = {0, 0.5f, 0.5f, 0.75f},
                   strap = {0.5f, 0.5f, 1, 0.75f}, lens = {0, 0.75f, 0.5f, 1},
                   chin = {0.5f, 0.75f, 1, 1};
 constexpr uv_rect whole = {0, 0, 1, 1};
+
+// Level of detail: the share of the full model's sides and rings a variant keeps.
+int fewer(int n, double detail, int least) {
+    return std::max(least, (int)std::lround(n * detail));
+}
 
 bone_weights on(int bone) {
     bone_weights w(rider_bone_count, 0.0f);
@@ -40,22 +49,27 @@ torso_frame torso() {
     return t;
 }
 
-void add_limbs(rw_mesh& m, const rider_pose& pose) {
+void add_limbs(rw_mesh& m, const rider_pose& pose, double detail) {
+    auto n = [&](int sides) { return fewer(sides, detail, 4); };
+    auto k = [&](int rings) { return fewer(rings, detail, 3); };
     const int upper[2] = {bone_left_upper_arm, bone_right_upper_arm},
               lower[2] = {bone_left_forearm, bone_right_forearm},
               thigh[2] = {bone_left_thigh, bone_right_thigh},
               shin[2] = {bone_left_shin, bone_right_shin};
     for (int side = 0; side < 2; ++side) {
         const limb_joints &arm = pose.arm[side], &leg = pose.leg[side];
-        add_tube(m, arm.root, arm.middle, 0.17, 0.14, 12, sleeve, on(upper[side]), on(upper[side]));
-        add_ellipsoid(m, arm.middle, {0.14, 0.14, 0.14}, 10, 6, sleeve, on(lower[side]));
-        add_tube(m, arm.middle, arm.end, 0.13, 0.1, 12, sleeve, on(lower[side]), on(lower[side]));
-        add_ellipsoid(m, arm.end, {0.11, 0.12, 0.14}, 10, 6, gloves, on(lower[side]));
-        add_tube(m, leg.root, leg.middle, 0.27, 0.2, 14, pants, on(thigh[side]), on(thigh[side]));
-        add_ellipsoid(m, leg.middle, {0.2, 0.2, 0.21}, 12, 8, pads, on(shin[side]));
+        add_tube(m, arm.root, arm.middle, 0.17, 0.14, n(12), sleeve, on(upper[side]),
+                 on(upper[side]));
+        add_ellipsoid(m, arm.middle, {0.14, 0.14, 0.14}, n(10), k(6), sleeve, on(lower[side]));
+        add_tube(m, arm.middle, arm.end, 0.13, 0.1, n(12), sleeve, on(lower[side]),
+                 on(lower[side]));
+        add_ellipsoid(m, arm.end, {0.11, 0.12, 0.14}, n(10), k(6), gloves, on(lower[side]));
+        add_tube(m, leg.root, leg.middle, 0.27, 0.2, n(14), pants, on(thigh[side]),
+                 on(thigh[side]));
+        add_ellipsoid(m, leg.middle, {0.2, 0.2, 0.21}, n(12), k(8), pads, on(shin[side]));
         vec3 boot_top = mix(leg.middle, leg.end, 0.35);
-        add_tube(m, leg.middle, boot_top, 0.19, 0.18, 12, pants, on(shin[side]), on(shin[side]));
-        add_tube(m, boot_top, leg.end + vec3{0, -0.05, 0}, 0.18, 0.15, 12, boots, on(shin[side]),
+        add_tube(m, leg.middle, boot_top, 0.19, 0.18, n(12), pants, on(shin[side]), on(shin[side]));
+        add_tube(m, boot_top, leg.end + vec3{0, -0.05, 0}, 0.18, 0.15, n(12), boots, on(shin[side]),
                  on(shin[side]));
         add_box(m, leg.end + vec3{0, -0.07, -0.12}, {0.14, 0.12, 0.36}, boots, on(shin[side]));
     }
@@ -70,22 +84,24 @@ rw_model skinned(std::vector<rw_mesh> meshes) {
     return m;
 }
 
-rw_model rider_body(bool first_person) {
+rw_model rider_body(bool first_person, double detail = 1) {
+    auto n = [&](int sides) { return fewer(sides, detail, 4); };
+    auto k = [&](int rings) { return fewer(rings, detail, 3); };
     rider_pose pose = rider_rest_pose(bike_info_shared());
     rw_mesh m = new_mesh(6, 0.2f, 0.2f, 0.2f);
     if (!first_person) {
         torso_frame t = torso();
-        add_ellipsoid(m, t.centre, {0.47, 0.78, 0.33}, 16, 12, jersey, on(bone_body), t.ex, t.ey,
-                      t.ez);
-        add_ellipsoid(m, t.chest + t.ey * -0.05, {0.6, 0.3, 0.36}, 16, 8, jersey, on(bone_body),
-                      t.ex, t.ey, t.ez);
-        add_ellipsoid(m, t.pelvis + vec3{0, -0.08, 0.05}, {0.44, 0.34, 0.42}, 16, 8, pants,
+        add_ellipsoid(m, t.centre, {0.47, 0.78, 0.33}, n(16), k(12), jersey, on(bone_body), t.ex,
+                      t.ey, t.ez);
+        add_ellipsoid(m, t.chest + t.ey * -0.05, {0.6, 0.3, 0.36}, n(16), k(8), jersey,
+                      on(bone_body), t.ex, t.ey, t.ez);
+        add_ellipsoid(m, t.pelvis + vec3{0, -0.08, 0.05}, {0.44, 0.34, 0.42}, n(16), k(8), pants,
                       on(bone_body));
         vec3 head = pose.head;
-        add_tube(m, t.chest + t.ey * 0.1, mix(t.chest, head, 0.8), 0.2, 0.16, 12, collar,
+        add_tube(m, t.chest + t.ey * 0.1, mix(t.chest, head, 0.8), 0.2, 0.16, n(12), collar,
                  on(bone_body), on(bone_body));
     }
-    add_limbs(m, pose);
+    add_limbs(m, pose, detail);
     return skinned({m});
 }
 
@@ -98,11 +114,13 @@ rw_model rider_plate() {
     return skinned({m});
 }
 
-rw_model helmet() {
+rw_model helmet(double detail = 1) {
+    auto n = [&](int sides) { return fewer(sides, detail, 4); };
+    auto k = [&](int rings) { return fewer(rings, detail, 3); };
     rw_mesh m = new_mesh(40, 0.6f, 0.6f, 0.6f);
-    add_ellipsoid(m, {0, 0.05, 0.02}, {0.4, 0.43, 0.5}, 20, 14, shell);
-    add_ellipsoid(m, {0, -0.25, -0.36}, {0.3, 0.16, 0.2}, 14, 8, chin);
-    add_ellipsoid(m, {0, 0.04, 0.02}, {0.415, 0.1, 0.515}, 20, 4, strap);
+    add_ellipsoid(m, {0, 0.05, 0.02}, {0.4, 0.43, 0.5}, n(20), k(14), shell);
+    add_ellipsoid(m, {0, -0.25, -0.36}, {0.3, 0.16, 0.2}, n(14), k(8), chin);
+    add_ellipsoid(m, {0, 0.04, 0.02}, {0.415, 0.1, 0.515}, n(20), k(4), strap);
     add_panel(m, {-0.3, 0.34, -0.36}, {0.3, 0.34, -0.36}, {0.36, 0.26, -0.8}, {-0.36, 0.26, -0.8},
               0.03, peak);
     rw_mesh goggles = new_mesh(-1, 0.9f, 0.6f, 0.3f, 0.7f);
@@ -155,6 +173,11 @@ std::vector<archive_member> make_rider_models() {
     return {model_member("rider_body.rw", rider_body(false)),
             model_member("rider_body_fp.rw", rider_body(true)),
             model_member("rider_head.rw", helmet()),
+            // Level-of-detail variants: a field's riders are mostly 16 ft away or more.
+            model_member("rider_body_lod4.rw", rider_body(false, 0.5)),
+            model_member("rider_body_lod5.rw", rider_body(false, 0.3)),
+            model_member("rider_head_lod4.rw", helmet(0.5)),
+            model_member("rider_head_lod6.rw", helmet(0.25)),
             model_member("rider_plate.rw", rider_plate()),
             {"rider_body.png", rider_body_picture(gear_red)},
             {"rider_head.png", rider_head_picture(gear_red)},
