@@ -49,7 +49,9 @@ torso_frame torso() {
     return t;
 }
 
-void add_limbs(rw_mesh& m, const rider_pose& pose, double detail) {
+// The riding view's arms start halfway to the elbow: the shoulders sit beside the eye, and
+// sleeves that close would cut the near plane as wedges across the picture.
+void add_limbs(rw_mesh& m, const rider_pose& pose, double detail, bool first_person) {
     auto n = [&](int sides) { return fewer(sides, detail, 4); };
     auto k = [&](int rings) { return fewer(rings, detail, 3); };
     const int upper[2] = {bone_left_upper_arm, bone_right_upper_arm},
@@ -58,8 +60,9 @@ void add_limbs(rw_mesh& m, const rider_pose& pose, double detail) {
               shin[2] = {bone_left_shin, bone_right_shin};
     for (int side = 0; side < 2; ++side) {
         const limb_joints &arm = pose.arm[side], &leg = pose.leg[side];
-        add_tube(m, arm.root, arm.middle, 0.17, 0.14, n(12), sleeve, on(upper[side]),
-                 on(upper[side]));
+        vec3 shoulder = first_person ? mix(arm.root, arm.middle, 0.5) : arm.root;
+        add_tube(m, shoulder, arm.middle, first_person ? 0.155 : 0.17, 0.14, n(12), sleeve,
+                 on(upper[side]), on(upper[side]));
         add_ellipsoid(m, arm.middle, {0.14, 0.14, 0.14}, n(10), k(6), sleeve, on(lower[side]));
         add_tube(m, arm.middle, arm.end, 0.13, 0.1, n(12), sleeve, on(lower[side]),
                  on(lower[side]));
@@ -101,7 +104,7 @@ rw_model rider_body(bool first_person, double detail = 1) {
         add_tube(m, t.chest + t.ey * 0.1, mix(t.chest, head, 0.8), 0.2, 0.16, n(12), collar,
                  on(bone_body), on(bone_body));
     }
-    add_limbs(m, pose, detail);
+    add_limbs(m, pose, detail, first_person);
     return skinned({m});
 }
 
