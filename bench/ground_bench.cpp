@@ -2,7 +2,9 @@
 // the track loads (the refinement radii alone, and the whole load with textures for each
 // texture method), and frames of the ground drawn at 1280 x 720 from a camera riding round
 // the track. Needs a display (run under xvfb-run) and the game's data folder in QD_HOME.
+#include "app/render_settings.h"
 #include "core/run_settings.h"
+#include "core/settings.h"
 #include "platform/gl.h"
 #include "platform/window.h"
 #include "render/ground_internal.h"
@@ -20,8 +22,19 @@ namespace {
 
 constexpr int width = 1280, height = 720;
 
+// The drawing settings of a fresh installation, as start-up derives them.
+void game_settings() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    settings_reset();
+    run_settings_reset();
+    derive_render_settings();
+}
+
 game_window* window() {
     static game_window* w = nullptr;
+    game_settings();
     if (!w) {
         w = window_open_gl("Tarvik", width, height, 24, 0, 24, 0, 0);
         if (w && gl_load_capabilities()) {
@@ -34,6 +47,7 @@ game_window* window() {
 }
 
 void radii(benchmark::State& state) {
+    game_settings();
     ground_remove_hooks();
     terrain t;
     if (!terrain_load(&t, "@rabbithill", 0)) return state.SkipWithError("no @rabbithill");
@@ -49,6 +63,7 @@ void load_with_ground(benchmark::State& state) {
     if (!window()) return state.SkipWithError("no display");
     int choice = (int)state.range(0);
     run_settings.terrain_shaders = choice >= 3;
+    ground_install_hooks(); // the radii case takes them away
     for (auto _ : state) {
         terrain t;
         if (!terrain_load(&t, "@rabbithill", ground_requested_method(choice)))
@@ -66,6 +81,7 @@ void frames(benchmark::State& state) {
     if (!w) return state.SkipWithError("no display");
     int choice = (int)state.range(0);
     run_settings.terrain_shaders = choice >= 3;
+    ground_install_hooks();
     terrain t;
     if (!terrain_load(&t, "@rabbithill", ground_requested_method(choice)))
         return state.SkipWithError("load failed");

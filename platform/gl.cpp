@@ -84,6 +84,7 @@ bool gl_functions_load() {
     ok &= load_required(&gl.LoadMatrixf, "glLoadMatrixf");
     ok &= load_required(&gl.DepthFunc, "glDepthFunc");
     ok &= load_required(&gl.DepthMask, "glDepthMask");
+    ok &= load_required(&gl.DepthRange, "glDepthRange");
     ok &= load_required(&gl.TexGeni, "glTexGeni");
     ok &= load_required(&gl.TexGenfv, "glTexGenfv");
     ok &= load_required(&gl.Fogi, "glFogi");

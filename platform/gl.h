@@ -71,6 +71,7 @@ struct gl_functions {
     void (*LoadMatrixf)(const GLfloat*);
     void (*DepthFunc)(GLenum);
     void (*DepthMask)(GLboolean);
+    void (*DepthRange)(GLclampd, GLclampd);
     void (*TexGeni)(GLenum, GLenum, GLint);
     void (*TexGenfv)(GLenum, GLenum, const GLfloat*);
     void (*Fogi)(GLenum, GLint);

@@ -14,6 +14,7 @@ namespace {
 
 std::vector<float> vertices;   // x, y, z, s, t of every fan point
 std::vector<GLuint> triangles; // the fans of one block as triangles
+std::vector<GLuint> magnified; // those of them seen only magnified
 
 void bind_block(const ground_state* g, const lod_fan& f) {
     const block_textures& b =
@@ -24,6 +25,18 @@ void bind_block(const ground_state* g, const lod_fan& f) {
         gl.BindTexture(GL_TEXTURE_2D, b.normal);
         gl.ActiveTextureARB(GL_TEXTURE2_ARB);
         gl.BindTexture(GL_TEXTURE_2D, b.specular);
+        gl.ActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+}
+
+// The minification filter of the bound block's textures.
+void set_min_filter(const ground_state* g, GLint filter) {
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    if (g->normals && gl.ActiveTextureARB) {
+        for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE2_ARB}) {
+            gl.ActiveTextureARB(unit);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        }
         gl.ActiveTextureARB(GL_TEXTURE0_ARB);
     }
 }
@@ -56,6 +69,7 @@ void terrain_draw(const terrain* t) {
     ground_stats.rim_vertices = g->mesh.rim_vertices;
     ground_stats.triangles = g->mesh.rim_vertices - (int)g->mesh.fans.size();
     ground_stats.decals_drawn = 0;
+    ground_stats.magnified = 0;
 
     const lod_mesh& m = g->mesh;
     vertices.resize(m.points.size() / 2 * 5);
@@ -87,24 +101,49 @@ void terrain_draw(const terrain* t) {
         gl.TexCoordPointer(2, GL_FLOAT, 5 * sizeof(float), vertices.data() + 3);
     }
     int bound_level = -1, bound_block = -1;
+    // With mipmaps, the triangles seen only magnified are drawn with the minification filter
+    // set like the magnification one, which leaves the picture as it is.
+    ground_sight sight{};
+    bool split = arrays && g->mipmaps && !g->untextured && g->plain_magnified;
+    if (split) {
+        const lod_camera& c = g->camera;
+        sight = {{(float)c.eye.x, (float)c.eye.y, (float)c.eye.z},
+                 {(float)c.view.x, (float)c.view.y, (float)c.view.z},
+                 ground_focal(),
+                 0};
+        split = sight.focal > 0;
+    }
     // With arrays, the fans of one block go to GL together as triangles.
     auto flush = [&]() {
+        if (!magnified.empty()) {
+            set_min_filter(g, block_mag_filter);
+            ground_stats.magnified += (int)magnified.size() / 3;
+            gl.DrawElements(GL_TRIANGLES, (GLsizei)magnified.size(), GL_UNSIGNED_INT,
+                            magnified.data());
+            set_min_filter(g, block_mipmap_filter);
+        }
         if (!triangles.empty())
             gl.DrawElements(GL_TRIANGLES, (GLsizei)triangles.size(), GL_UNSIGNED_INT,
                             triangles.data());
         triangles.clear();
+        magnified.clear();
     };
     for (const lod_fan& f : m.fans) {
         if (!g->untextured && (f.level != bound_level || f.block != bound_block)) {
             if (arrays) flush();
             bind_block(g, f);
             bound_level = f.level, bound_block = f.block;
+            sight.texels_per_unit = g->block_size / (f.side * t->spacing);
         }
         if (arrays) {
+            const float* centre = &vertices[5 * (size_t)f.first];
             for (int v = f.first + 1; v + 1 < f.first + f.count; ++v) {
-                triangles.push_back((GLuint)f.first);
-                triangles.push_back((GLuint)v);
-                triangles.push_back((GLuint)v + 1);
+                const float* b = &vertices[5 * (size_t)v];
+                bool seen_magnified = split && ground_triangle_magnified(centre, b, b + 5, sight);
+                std::vector<GLuint>& out = seen_magnified ? magnified : triangles;
+                out.push_back((GLuint)f.first);
+                out.push_back((GLuint)v);
+                out.push_back((GLuint)v + 1);
             }
             continue;
         }

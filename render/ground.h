@@ -46,6 +46,7 @@ void ground_mark_decal(terrain* t, const decal& d);
 struct ground_statistics {
     int rim_vertices;    // fan rim vertices of the last terrain_draw
     int triangles;       // and its triangles
+    int magnified;       // of them, those seen only magnified (drawn with the plain filter)
     int decals_drawn;    // decals drawn by the GL composition since the last terrain_draw
     int blocks_composed; // blocks composed since the terrain was prepared
 };

@@ -18,6 +18,9 @@ constexpr int whole_level = 6;
 constexpr int near_window = 4; // blocks a side around the camera
 constexpr int whole_block_samples = 128;
 constexpr int low_detail_step = 384, low_detail_border = 64, low_detail_limit = 512;
+// The block textures' filters: nearest when magnified; with mipmaps, the nearest level
+// filtered bilinearly when minified.
+constexpr GLint block_mag_filter = GL_NEAREST, block_mipmap_filter = GL_LINEAR_MIPMAP_NEAREST;
 
 // ---- Level-of-detail tree ----------------------------------------------------------------
 
@@ -77,6 +80,21 @@ struct lod_camera {
     vec3 eye;  // world
     vec3 view; // unit view direction
 };
+
+// What decides whether a ground triangle is seen only magnified: the eye and unit view
+// direction, pixels a unit at distance 1, and the texels a unit of the block drawn.
+struct ground_sight {
+    float eye[3], view[3];
+    float focal;
+    float texels_per_unit;
+};
+// Pixels a unit at distance 1 for the current projection and viewport (0 when it is no
+// perspective projection).
+float ground_focal();
+// Whether no pixel of the triangle steps over a texel or more: then the minification filter
+// never applies to it.
+bool ground_triangle_magnified(const float* a, const float* b, const float* c,
+                               const ground_sight& v);
 
 struct ground_state;
 // Sets the visit bits for the camera (fixed nodes, camera windows, distance).
@@ -176,6 +194,9 @@ struct ground_state {
     bool first_draw = true, split_decals = false;
     lod_mesh mesh;
     bool untextured = false; // the mesh alone in the current colour (the crack check)
+    // Triangles seen only magnified drawn with the plain minification filter (the tests
+    // compare the picture without).
+    bool plain_magnified = true;
     // Composes one block (level 0..5: slot of the window; 6: whole-terrain index); tests
     // replace it.
     void (*compose)(ground_state* g, int level, int block);

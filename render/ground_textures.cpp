@@ -111,9 +111,9 @@ unsigned block_texture(ground_state* g, int level) {
     gl.BindTexture(GL_TEXTURE_2D, id);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, block_mag_filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                     g->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
+                     g->mipmaps ? block_mipmap_filter : block_mag_filter);
     if (g->mipmaps && g->method == 2) gl.TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, g->block_size, g->block_size, 0, GL_RGB,
                   GL_UNSIGNED_BYTE, rgb.data());

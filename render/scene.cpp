@@ -53,6 +53,12 @@ float rider_fade(int slot, const bike* local) {
     return (float)clamp01((d - far / 2) / (far - far / 2));
 }
 
+// The transpose of the rotation takes world directions into the camera's.
+void load_rotation(const float r[9]) {
+    const float m[16] = {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, 0, 0, 0, 1};
+    gl.LoadMatrixf(m);
+}
+
 void set_camera(const float r[9], int width, int height) {
     const lighting_record& l = track_lighting;
     gl.Viewport(0, 0, width, height);
@@ -61,9 +67,7 @@ void set_camera(const float r[9], int width, int height) {
     gl.Frustum(-half_width * l.near_plane, half_width * l.near_plane, -half_height * l.near_plane,
                half_height * l.near_plane, l.near_plane, l.far_plane);
     gl.MatrixMode(GL_MODELVIEW);
-    // The transpose of the rotation takes world directions into the camera's.
-    const float m[16] = {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, 0, 0, 0, 1};
-    gl.LoadMatrixf(m);
+    load_rotation(r);
     if (run_settings.shaders) shader_set_envmat(r);
 }
 
@@ -131,15 +135,18 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
     // 2. The terrain renderer's camera and texture upkeep belong to its own frame work.
     // 3. Projection and camera.
     set_camera(rotation, width, height);
-    // 4. Sky, or the clear colour.
+    // 4. The clear colour, or the sky: the sky box goes in after the ground (below), where
+    // the ground left the depth clear. The ground starts from the state the sky leaves.
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_ALWAYS);
-    if (run_settings.flat_shading) {
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        gl.Clear(GL_DEPTH_BUFFER_BIT);
-        sky_draw();
-    }
+    gl.Clear(run_settings.flat_shading ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                       : GL_DEPTH_BUFFER_BIT);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_LIGHTING);
+    gl.Enable(GL_CULL_FACE);
+    gl.Enable(GL_TEXTURE_2D);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     // 5, 6. Fog, the camera's place, the sun.
     set_fog();
     gl.Translatef((float)-eye.x, (float)-eye.y, (float)-eye.z);
@@ -152,6 +159,14 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
         render_stats.vertices += ground_stats.rim_vertices;
     } else {
         ground_plain_draw(&current_track.ground_terrain, eye); // not prepared by the renderer
+    }
+    // 4, the sky. Drawn first it would be covered wherever the ground is; drawn now it fills
+    // only what is still clear, with the camera's rotation alone and without fog.
+    if (!run_settings.flat_shading) {
+        load_rotation(rotation);
+        sky_draw(width / (2 * half_width));
+        gl.Translatef((float)-eye.x, (float)-eye.y, (float)-eye.z);
+        if (track_lighting.fog_density > 0) gl.Enable(GL_FOG);
     }
     // 8. Solid riders.
     gl.Enable(GL_CULL_FACE);

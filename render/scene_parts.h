@@ -9,7 +9,9 @@
 
 struct terrain;
 
-void sky_draw();
+// The sky box where nothing has been drawn yet (the depth still clear), with the model-view
+// matrix holding the camera's rotation alone; focal: pixels a unit at distance 1.
+void sky_draw(float focal);
 // The ground as a plain height-field mesh coloured from the tile map and the shading; stands
 // in for the terrain renderer.
 void ground_plain_draw(const terrain* t, const vec3& eye);

@@ -354,3 +354,37 @@ TEST(ground_method, choices_ask_for_methods_and_sizes_follow_the_method) {
 }
 
 } // namespace
+
+namespace {
+
+// The eye 5 above flat ground looking along +x, 336 pixels a unit at distance 1, 6.4 texels a
+// unit (a 64-texel block over 10 units).
+TEST(ground_magnified, near_ground_seen_head_on_is_magnified_far_or_grazing_is_not) {
+    ground_sight sight = {{0, 5, 0}, {1, 0, 0}, 336, 6.4f};
+    struct row {
+        float x0, size, ground_y; // a right triangle on the ground from x0
+        bool magnified;
+    };
+    const row rows[] = {
+        {2, 1, 0, true},   // below the eye: one texel spans several pixels
+        {40, 1, 0, false}, // far ahead the pixels, foreshortened, span many texels
+        {2, 1, 5, false},  // ground level with the eye: seen edge on
+        {-20, 1, 0, true}, // behind the eye: never drawn, never minified
+        {2, 30, 0, false}, // its far corner is far away
+    };
+    for (const row& r : rows) {
+        const float a[3] = {r.x0, r.ground_y, 0}, b[3] = {r.x0, r.ground_y, r.size},
+                    c[3] = {r.x0 + r.size, r.ground_y, 0};
+        EXPECT_EQ(ground_triangle_magnified(a, b, c, sight), r.magnified) << r.x0 << " " << r.size;
+        EXPECT_EQ(ground_triangle_magnified(a, c, b, sight), r.magnified) << "either winding";
+    }
+    // Coarser texels stay magnified farther away; no screen scale, nothing is.
+    const float a[3] = {14, 0, 0}, b[3] = {14, 0, 1}, c[3] = {15, 0, 0};
+    EXPECT_FALSE(ground_triangle_magnified(a, b, c, sight));
+    sight.texels_per_unit = 0.4f;
+    EXPECT_TRUE(ground_triangle_magnified(a, b, c, sight));
+    sight.focal = 0;
+    EXPECT_FALSE(ground_triangle_magnified(a, b, c, sight));
+}
+
+} // namespace

@@ -183,6 +183,30 @@ TEST_F(ground_picture, every_texture_method_draws_the_dirt_track) {
     }
 }
 
+TEST_F(ground_picture, magnified_triangles_drawn_with_the_plain_filter_give_the_same_picture) {
+    // The default method, and a method whose program samples three block textures.
+    for (int choice : {0, 4}) {
+        SCOPED_TRACE(choice);
+        ASSERT_TRUE(load(choice));
+        // A rider's eye over the straight: magnified ground in front, minified farther on.
+        auto ground = [&](double x, double z) { return (double)terrain_height(&t, x, z); };
+        const camera eye =
+            looking({260, ground(260, 1150) + 5, 1150}, {520, ground(520, 1085), 1085});
+        std::vector<unsigned char> plain = draw("ground_magnified.png", eye);
+        int magnified = ground_stats.magnified;
+        ground_of(&t)->plain_magnified = false;
+        std::vector<unsigned char> mipmapped = draw("ground_mipmapped.png", eye);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_GT(magnified, 0);
+        EXPECT_LT(magnified, ground_stats.triangles);
+        EXPECT_EQ(ground_stats.magnified, 0);
+        size_t differ = 0;
+        for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != mipmapped[i];
+        EXPECT_EQ(differ, 0u);
+        terrain_free(&t);
+    }
+}
+
 TEST_F(ground_picture, direct_without_framebuffer_objects_falls_back_to_texsubimage) {
     bool had = gl_caps.has_framebuffer_object;
     gl_caps.has_framebuffer_object = false;
