@@ -295,11 +295,12 @@ void texturelist_read(terrain* t, stream* s) {
         while (!texture.empty() && (texture.back() == '\n' || texture.back() == '\r'))
             texture.pop_back();
 
+        // As in "tileinfo": a negative (or unreadable) grip or resistance counts as none.
         tile tl = tile_defaults();
         for (int i = 0; i < tile_curve_points; ++i) {
-            tl.friction[i][0] = a;
-            tl.roll_resist[i][0] = b;
-            tl.roll_resist[i][1] = c;
+            tl.friction[i][0] = a >= 0 ? a : 0;
+            tl.roll_resist[i][0] = b >= 0 ? b : 0;
+            tl.roll_resist[i][1] = c >= 0 ? c : 0;
         }
         tl.roost[0] = roost_defaults(t);
         tl.texture_name = texture;

@@ -185,6 +185,18 @@ TEST(texturelist, one_tile_a_line) {
     EXPECT_EQ(t.tiles.tiles[2].texture_name, "@1 2"); // not three numbers: all of it names
 }
 
+TEST(texturelist, negative_or_unreadable_values_count_as_none) {
+    terrain t;
+    read_tiles(&t, "-0.5 -3 nan ice.png\n", true);
+    ASSERT_EQ(t.tiles.count(), 1);
+    const tile& ice = t.tiles.tiles[0];
+    EXPECT_EQ(ice.texture_name, "@ice.png");
+    EXPECT_FLOAT_EQ(ice.friction[0][0], 0);
+    EXPECT_FLOAT_EQ(ice.roll_resist[0][0], 0);
+    EXPECT_FLOAT_EQ(ice.roll_resist[0][1], 0);
+    EXPECT_FLOAT_EQ(tile_friction(&t, 0, 3), 0);
+}
+
 TEST(transitions, codes_from_texture_names) {
     std::vector<std::string> names = {
         "dirt.png",           "grass.png",         "dirt-grass-0110.png", "dirt-alt2.png",
