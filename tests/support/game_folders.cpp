@@ -7,6 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+bool write_windowed_config(const std::string& user_home, int width, int height) {
+    std::string text = "video_mode=Windowed\nxres=" + std::to_string(width) +
+                       "\nyres=" + std::to_string(height) + "\n";
+    std::error_code error;
+    std::filesystem::create_directories(user_home, error);
+    return write_whole_file(user_home + "config", text) == 1;
+}
+
 void game_folders::SetUp() {
     setenv("XDG_DATA_HOME", user.c_str(), 1);
     setenv("HOME", (root + "/home").c_str(), 1);

@@ -11,6 +11,10 @@
 
 std::string make_temp_folder();
 
+// Writes a configuration into the user home (a folder ending in "/") that opens the game in a
+// window of the given size, creating the folder. False when it cannot be written.
+bool write_windowed_config(const std::string& user_home, int width, int height);
+
 class game_folders : public testing::Test {
   protected:
     saved_environment environment{"XDG_DATA_HOME", "HOME", "QD_HOME", "VEXO_LOGFILE",

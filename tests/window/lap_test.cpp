@@ -58,11 +58,7 @@ class lap_ride : public game_folders {
     void SetUp() override {
         game_folders::SetUp();
         use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        std::filesystem::create_directories(home);
-        FILE* config = fopen((home + "config").c_str(), "wb");
-        ASSERT_NE(config, nullptr);
-        fprintf(config, "video_mode=Windowed\nxres=%d\nyres=%d\n", width, height);
-        fclose(config);
+        ASSERT_TRUE(write_windowed_config(home, width, height));
         const char* argv[] = {"tarvik", "--nosound", "--hidden-pause"};
         ASSERT_EQ(startup(3, (char**)argv, &window), startup_run_loop);
     }

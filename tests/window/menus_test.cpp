@@ -4,6 +4,7 @@
 // Setup open, and Quit ends the game with status 0. The pictures are kept as menu_*.png
 // beside the test to look at.
 #include "support/child_process.h"
+#include "support/game_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ constexpr int width = 640, height = 480, rows = 32; // the menus' text grid
 
 TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
     std::string home = make_temp_folder();
-    std::filesystem::create_directories(home + "/Tarvik");
-    FILE* config = fopen((home + "/Tarvik/config").c_str(), "wb");
-    ASSERT_NE(config, nullptr);
-    fprintf(config, "video_mode=Windowed\nxres=%d\nyres=%d\n", width, height);
-    fclose(config);
+    ASSERT_TRUE(write_windowed_config(home + "/Tarvik/", width, height));
     int game = start_program(TARVIK_BINARY, {"--debug", "--nosound"}, {"XDG_DATA_HOME=" + home});
     unsigned long id = find_window("Tarvik");
     ASSERT_NE(id, 0u);

@@ -53,11 +53,7 @@ class ride_window : public game_folders {
     void SetUp() override {
         game_folders::SetUp();
         use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        std::filesystem::create_directories(home);
-        FILE* config = fopen((home + "config").c_str(), "wb");
-        ASSERT_NE(config, nullptr);
-        fprintf(config, "video_mode=Windowed\nxres=%d\nyres=%d\n", width, height);
-        fclose(config);
+        ASSERT_TRUE(write_windowed_config(home, width, height));
     }
     void TearDown() override {
         if (window) shutdown(window);

@@ -5,6 +5,7 @@
 // colours, not at the exact pixels of the models or the ground; the pictures are kept as
 // time_trial_*.png beside the test to look at.
 #include "support/child_process.h"
+#include "support/game_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -142,11 +143,7 @@ void hold(unsigned long window, const char* what, const char* key) {
 
 TEST(game_time_trial, a_new_player_rides_and_the_panel_answers) {
     std::string home = make_temp_folder();
-    std::filesystem::create_directories(home + "/Tarvik");
-    FILE* config = fopen((home + "/Tarvik/config").c_str(), "wb");
-    ASSERT_NE(config, nullptr);
-    fprintf(config, "video_mode=Windowed\nxres=%d\nyres=%d\n", width, height);
-    fclose(config);
+    ASSERT_TRUE(write_windowed_config(home + "/Tarvik/", width, height));
     std::string log = home + "/Tarvik/lastlog.txt";
     int game = start_program(TARVIK_BINARY, {"--debug", "--nosound"}, {"XDG_DATA_HOME=" + home});
     unsigned long id = find_window("Tarvik");
