@@ -16,12 +16,11 @@
 #include "race/race.h"
 #include "race/timing.h"
 #include "render/race_display.h"
-#include "support/game_folders.h"
 #include "support/png_file.h"
 #include "tools/run_line.h"
 #include "track/track.h"
 #include "ui/ui.h"
-#include "window/pictures.h"
+#include "window/game_in_process.h"
 
 #include <gtest/gtest.h>
 
@@ -50,21 +49,13 @@ enum {
     control_dab
 };
 
-class lap_ride : public game_folders {
+class lap_ride : public game_in_process {
   protected:
-    game_window* window = nullptr;
-    int shots = 0;
-
+    lap_ride() : game_in_process(width, height) {}
     void SetUp() override {
-        game_folders::SetUp();
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        ASSERT_TRUE(write_windowed_config(home, width, height));
+        game_in_process::SetUp();
         const char* argv[] = {"tarvik", "--nosound", "--hidden-pause"};
         ASSERT_EQ(startup(3, (char**)argv, &window), startup_run_loop);
-    }
-    void TearDown() override {
-        if (window) shutdown(window);
-        game_folders::TearDown();
     }
 
     // The line follower's wishes for this tick as the keys' values; the bike itself is left
@@ -106,11 +97,7 @@ class lap_ride : public game_folders {
         EXPECT_TRUE(main_loop_frame(window));
         loop_state.paused = 0;
         loop_state.sim_time = loop_state.target_time;
-        char name[64];
-        snprintf(name, sizeof name, "screenshot%03d.png", ++shots);
-        std::vector<unsigned char> p = read_picture(home + name);
-        if (!p.empty()) write_png_bottom_up(keep_as, width, height, p.data());
-        return p;
+        return last_screenshot(keep_as);
     }
     // Rides until done() or the longest ride; a frame every so often.
     void ride(bool (*done)(), const char* frames_as) {

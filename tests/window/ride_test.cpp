@@ -10,11 +10,10 @@
 #include "core/run_settings.h"
 #include "platform/window.h"
 #include "race/race.h"
-#include "support/game_folders.h"
 #include "support/png_file.h"
 #include "track/track.h"
 #include "ui/ui.h"
-#include "window/pictures.h"
+#include "window/game_in_process.h"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +44,9 @@ double share_not_sky(const picture& p) {
     return p.empty() ? 0 : (double)n / (p.size() / 3);
 }
 
-class ride_window : public game_folders {
+class ride_window : public game_in_process {
   protected:
-    game_window* window = nullptr;
-    int shots = 0;
-
-    void SetUp() override {
-        game_folders::SetUp();
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        ASSERT_TRUE(write_windowed_config(home, width, height));
-    }
-    void TearDown() override {
-        if (window) shutdown(window);
-        game_folders::TearDown();
-    }
+    ride_window() : game_in_process(width, height) {}
 
     void frames(int count) {
         for (int k = 0; k < count; ++k) ASSERT_TRUE(main_loop_frame(window));
@@ -67,11 +55,7 @@ class ride_window : public game_folders {
     picture shot(const char* keep_as) {
         loop_state.screenshot_pending = 1;
         frames(1);
-        char name[64];
-        snprintf(name, sizeof name, "screenshot%03d.png", ++shots);
-        picture p = read_picture(home + name);
-        if (!p.empty()) write_png_bottom_up(keep_as, width, height, p.data());
-        return p;
+        return last_screenshot(keep_as);
     }
     void keys(unsigned long id, const std::string& what) {
         std::string command =
