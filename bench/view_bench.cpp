@@ -3,7 +3,8 @@
 // the game does it. Each frame is the view's camera and scene, the swap and a wait for the GL
 // driver; no ticks run, so the bikes stand on the gate. Needs an X display (run it under
 // xvfb-run for Mesa's software GL) and the game data beside the game executable. Prints one
-// line a case.
+// line a case. Arguments: the data folder ("" for the built game's), then a terrain rendering
+// method by its menu name ("Shaders/Direct"); without one, the game's default.
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/views.h"
@@ -44,11 +45,13 @@ double view_frames_per_second(game_window* w, int view, double* cpu_ms) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string data = argc > 1 ? argv[1] : TARVIK_DATA_FOLDER;
+    std::string data = argc > 1 && *argv[1] ? argv[1] : TARVIK_DATA_FOLDER;
+    const char* method = argc > 2 ? argv[2] : nullptr; // a "Terrain Rendering Method" choice
     std::string home = std::filesystem::temp_directory_path() / "tarvik_view_bench";
     std::filesystem::create_directories(home + "/Tarvik");
     if (FILE* config = fopen((home + "/Tarvik/config").c_str(), "wb")) {
         fprintf(config, "video_mode=Windowed\nxres=%d\nyres=%d\n", width, height);
+        if (method) fprintf(config, "render_texture=%s\n", method);
         fclose(config);
     }
     setenv("QD_HOME", data.c_str(), 1);
@@ -60,8 +63,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     menu_set_page(no_menu);
-    printf("GL: %s; shader programs %s\n", gl_caps.renderer.c_str(),
-           run_settings.shaders ? "on" : "off");
+    printf("GL: %s; shader programs %s; terrain rendering method %s\n", gl_caps.renderer.c_str(),
+           run_settings.shaders ? "on" : "off",
+           settings.render_texture.names[settings.render_texture.index]);
     for (int riders : {1, 10}) {
         int gates[gate_count];
         for (int& g : gates) g = lineup_empty;
