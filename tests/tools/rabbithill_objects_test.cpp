@@ -6,6 +6,7 @@
 #include "resources/stream.h"
 #include "tools/mkdata/mkdata.h"
 #include "tools/mkdata/rabbithill.h"
+#include "tools/mkdata/track_objects.h"
 #include "track/billboards.h"
 #include "track/cameras.h"
 #include "track/flaggers.h"
@@ -116,3 +117,26 @@ TEST(rabbithill_objects, banners_and_bales_stand_beside_the_track) {
 }
 
 } // namespace
+
+// The sky box lays its top face with north at the picture's bottom: each side's top row must
+// meet the top face's edge on that side, or a seam shows overhead.
+TEST(rabbithill_objects, the_sky_top_meets_each_side) {
+    vec3 sun = normalize(vec3{-1, 0.85, 1});
+    canvas top = sky_face("u", sun);
+    int n = top.width - 1;
+    auto at = [](const canvas& c, int x, int y) { return &c.rgba[4 * ((size_t)y * c.width + x)]; };
+    struct {
+        const char* side;
+        int x0, y0, dx, dy; // the top face's edge from the side's left end
+    } edges[] = {{"n", 0, n, 1, 0}, {"s", n, 0, -1, 0}, {"e", n, n, 0, -1}, {"w", 0, 0, 0, 1}};
+    for (const auto& e : edges) {
+        canvas side = sky_face(e.side, sun);
+        double worst = 0;
+        for (int k = 0; k <= n; ++k)
+            for (int ch = 0; ch < 3; ++ch)
+                worst = std::max(worst,
+                                 (double)std::fabs(at(side, k, 0)[ch] -
+                                                   at(top, e.x0 + k * e.dx, e.y0 + k * e.dy)[ch]));
+        EXPECT_LT(worst, 0.1) << e.side; // 0.2 and more when flipped
+    }
+}

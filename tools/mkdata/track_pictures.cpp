@@ -288,7 +288,9 @@ canvas sky_face(const char* face, vec3 sun) {
     case 'e': forward = {1, 0, 0}, right = {0, 0, 1}; break;
     case 's': forward = {0, 0, 1}, right = {-1, 0, 0}; break;
     case 'w': forward = {-1, 0, 0}, right = {0, 0, -1}; break;
-    default: forward = {0, 1, 0}, right = {1, 0, 0}, up = {0, 0, -1}; break;
+    default: // north at the picture's bottom, as the sky box lays the top face
+        forward = {0, 1, 0}, right = {1, 0, 0}, up = {0, 0, 1};
+        break;
     }
     canvas c = make_canvas(sky_size, sky_size, rgb(0, 0, 0));
     for (int y = 0; y < sky_size; ++y)
