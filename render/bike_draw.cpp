@@ -15,8 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -74,31 +72,11 @@ struct bone_set_ref {
     const float *centres, *translations, *rotations;
 };
 
-// The farthest any vertex of the model lies from its origin, remembered by model and name
-// (a freed model's address may come back holding another file).
 double model_reach(const model* m) {
-    struct known {
-        const model* m;
-        std::string name;
-        double reach;
-    };
-    static std::vector<known> reaches;
-    if (!m) return 0;
-    for (const known& k : reaches)
-        if (k.m == m && k.name == m->name) return k.reach;
-    double far = 0;
-    for (const auto& me : m->meshes)
-        for (size_t i = 0; i + 2 < me->positions.size(); i += 3)
-            far = std::max(far, std::sqrt((double)me->positions[i] * me->positions[i] +
-                                          (double)me->positions[i + 1] * me->positions[i + 1] +
-                                          (double)me->positions[i + 2] * me->positions[i + 2]));
-    reaches.erase(
-        std::remove_if(reaches.begin(), reaches.end(), [&](const known& k) { return k.m == m; }),
-        reaches.end());
-    if (reaches.size() >= 256) reaches.clear(); // models come and go with tracks
-    reaches.push_back({m, m->name, far});
-    return far;
+    return m ? m->reach : 0;
 }
+
+constexpr double limb_end_size = 0.5; // ft a glove or boot reaches past a limb's end
 
 // The view of this frame's bike, when GL reports it: each part wholly outside is skipped too.
 struct part_culling {
@@ -179,8 +157,7 @@ void draw_env_layer(const bike* b, const body_pose* poses, bool rear_hidden) {
     gl.Enable(GL_LIGHTING);
 }
 
-} // namespace
-
+// How far the posed rider, helmet and back plate can reach from the rider body, ft.
 double bike_rider_reach(const bike* b) {
     const bike_assets& a = b->assets;
     const bike_info& info = b->info;
@@ -196,7 +173,13 @@ double bike_rider_reach(const bike* b) {
                      len(info.head_point) + model_reach(a.helmet_model)});
 }
 
-bike_sphere bike_bounds(const bike* b, const body_pose* poses) {
+// A sphere round everything drawn of a bike and its rider, from its bodies' poses and its
+// models' extents, given the rider's reach.
+struct bike_sphere {
+    vec3 centre;
+    double radius;
+};
+bike_sphere bike_bounds(const bike* b, const body_pose* poses, double rider_reach) {
     const bike_assets& a = b->assets;
     double reach[bike_body_count] = {};
     reach[frame_body] = std::max(model_reach(a.frame), model_reach(a.side_plates));
@@ -205,12 +188,14 @@ bike_sphere bike_bounds(const bike* b, const body_pose* poses) {
     reach[steer_body] = std::max(model_reach(a.fork_upper), model_reach(a.front_plate));
     reach[fork_body] = model_reach(a.fork_lower);
     reach[swingarm_body] = model_reach(a.swingarm);
-    reach[rider_body] = bike_rider_reach(b);
+    reach[rider_body] = rider_reach;
     bike_sphere s = {poses[frame_body].position, 0};
     for (int i = 0; i < bike_body_count; ++i)
         s.radius = std::max(s.radius, length(poses[i].position - s.centre) + reach[i]);
     return s;
 }
+
+} // namespace
 
 void bike_draw(const bike* b, int mode, float alpha, const ground_view& ground) {
     if (!b || !b->body[frame_body] || !b->body[rider_body]) return;
@@ -221,9 +206,9 @@ void bike_draw(const bike* b, int mode, float alpha, const ground_view& ground) 
     // outside are skipped.
     culling.on = view_frustum_current(&culling.view);
     if (culling.on) {
-        bike_sphere s = bike_bounds(b, poses);
-        if (view_frustum_excludes(culling.view, s.centre, s.radius)) return;
         culling.rider_reach = bike_rider_reach(b);
+        bike_sphere s = bike_bounds(b, poses, culling.rider_reach);
+        if (view_frustum_excludes(culling.view, s.centre, s.radius)) return;
     }
     bool rear_hidden = mode != bike_draw_outside && b->crash_timer == 0;
 

@@ -34,17 +34,6 @@ rider_pose bike_rider_pose(const bike_info& info, const body_pose& rider, const 
 // riding view with the first-person rider model.
 enum bike_draw_mode { bike_draw_outside = 0, bike_draw_no_rider = 1, bike_draw_first_person = 2 };
 
-// A sphere round everything drawn of a bike and its rider, in the world, from its bodies'
-// poses and its models' extents; the limbs count at full stretch from their roots.
-struct bike_sphere {
-    vec3 centre;
-    double radius;
-};
-constexpr double limb_end_size = 0.5; // ft a glove or boot reaches past a limb's end
-bike_sphere bike_bounds(const bike* b, const body_pose* poses);
-// How far the posed rider, helmet and back plate can reach from the rider body, ft.
-double bike_rider_reach(const bike* b);
-
 // Draws the bike with its GL state for the riders' pass; alpha below 1 fades it (a ghost).
 // Bikes without bodies or models draw what they have. A bike whose sphere lies wholly outside
 // the view of the current GL matrices is not drawn, nor is any part whose own sphere does.

@@ -39,6 +39,7 @@ struct model {
     int32_t generation;
     bool has_env;          // any mesh is environment-mapped
     float switch_distance; // of a variant: 2^x from its "_lod" suffix; 0 for the model itself
+    float reach;           // the farthest any vertex lies from the origin, as modelled
     std::unique_ptr<model> variant; // the next variant, farther away
     std::string name;
 };

@@ -8,6 +8,7 @@
 #include "resources/internal.h"
 #include "resources/stream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -200,7 +201,15 @@ std::unique_ptr<mesh> read_mesh(const source& src, int32_t bone_count) {
 
 void link_meshes(model& m) {
     for (size_t i = 0; i + 1 < m.meshes.size(); ++i) m.meshes[i]->next = m.meshes[i + 1].get();
-    for (const auto& me : m.meshes) m.has_env = m.has_env || me->has_env;
+    double far = 0;
+    for (const auto& me : m.meshes) {
+        m.has_env = m.has_env || me->has_env;
+        const std::vector<float>& p = me->positions;
+        for (size_t i = 0; i + 2 < p.size(); i += 3)
+            far = std::max(far, std::sqrt((double)p[i] * p[i] + (double)p[i + 1] * p[i + 1] +
+                                          (double)p[i + 2] * p[i + 2]));
+    }
+    m.reach = (float)far;
 }
 
 std::unique_ptr<model> new_model(const char* name) {
@@ -208,6 +217,7 @@ std::unique_ptr<model> new_model(const char* name) {
     m->generation = 0;
     m->has_env = false;
     m->switch_distance = 0;
+    m->reach = 0;
     m->name = name;
     return m;
 }

@@ -91,12 +91,14 @@ TEST(models, the_writer_and_reader_agree) {
     EXPECT_FLOAT_EQ(lit->uvs[1], 1);
     EXPECT_EQ(lit->triangles, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(lit->name, "test.rw");
+    EXPECT_FLOAT_EQ(read->reach, 1) << "the farthest vertex from the origin";
 
     auto skinned = read_text(rw_encode(two_bones()));
     ASSERT_TRUE(skinned);
     const mesh* me = skinned->meshes[0].get();
     EXPECT_EQ(me->bone_count, 2);
     EXPECT_EQ(me->positions.size(), 4u * 3 * 2) << "the rest copy follows";
+    EXPECT_FLOAT_EQ(skinned->reach, std::sqrt(5.0f));
     EXPECT_FLOAT_EQ(me->positions[12 + 7], 2);
     EXPECT_EQ(me->bones[8], 1);
     EXPECT_FLOAT_EQ(me->weights[8], 1);
