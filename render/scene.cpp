@@ -166,7 +166,7 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
         load_rotation(rotation);
         sky_draw(width / (2 * half_width));
         gl.Translatef((float)-eye.x, (float)-eye.y, (float)-eye.z);
-        if (track_lighting.fog_density > 0) gl.Enable(GL_FOG);
+        set_fog(); // back on for what follows
     }
     // 8. Solid riders.
     gl.Enable(GL_CULL_FACE);
