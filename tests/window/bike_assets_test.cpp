@@ -27,31 +27,21 @@ namespace {
 
 constexpr int width = 480, height = 360;
 
-class bike_assets_gl : public game_folders {
+class bike_assets_gl : public drawing_test {
   protected:
-    game_window* w = nullptr;
     std::vector<std::unique_ptr<bike>> bikes;
 
+    bike_assets_gl() : drawing_test(width, height) {}
     void SetUp() override {
-        game_folders::SetUp();
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        w = open_drawing_window(width, height);
-        ASSERT_NE(w, nullptr);
-        run_settings_reset();
-        texture_options = {0, 1, 0};
-        texture_generation = 0;
+        drawing_test::SetUp();
+        if (HasFatalFailure()) return;
         fonts_setup();
-        message_ring_clear();
     }
     void TearDown() override {
         for (auto& b : bikes) bike_free_assets(b.get());
         bikes.clear();
         plate_number_drawer = nullptr;
-        model_cache_free();
-        texture_cache_free();
-        run_settings_reset();
-        if (w) window_close_gl(w);
-        game_folders::TearDown();
+        drawing_test::TearDown();
     }
 
     // The assets of a bike record that has no bodies: all the loader needs.

@@ -67,31 +67,22 @@ std::vector<unsigned char> read_png(const std::string& path, int* w, int* h) {
     return rgb;
 }
 
-class ground_picture : public game_folders {
+class ground_picture : public drawing_test {
   protected:
-    game_window* w = nullptr;
     terrain t;
 
+    ground_picture() : drawing_test(width, height) {}
     void SetUp() override {
-        game_folders::SetUp();
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        w = open_drawing_window(width, height);
-        ASSERT_NE(w, nullptr);
+        drawing_test::SetUp();
+        if (HasFatalFailure()) return;
         ground_install_hooks();
         gl_initial_state(0); // tightly packed rows, as start-up leaves them
-        run_settings_reset();
         texture_options = {0, 0, 0};
-        texture_generation = 0;
-        message_ring_clear();
     }
     void TearDown() override {
         terrain_free(&t);
         ground_remove_hooks();
-        texture_cache_free();
-        shaders_delete();
-        run_settings_reset();
-        if (w) window_close_gl(w);
-        game_folders::TearDown();
+        drawing_test::TearDown();
     }
 
     bool load(int choice) {

@@ -33,29 +33,9 @@ struct placed {
     bool skinned;
 };
 
-class bike_picture : public game_folders {
+class bike_picture : public drawing_test {
   protected:
-    game_window* w = nullptr;
-
-    void SetUp() override {
-        game_folders::SetUp();
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        w = open_drawing_window(width, height);
-        ASSERT_NE(w, nullptr);
-        run_settings_reset();
-        texture_options = {0, 1, 0};
-        texture_generation = 0;
-        message_ring_clear();
-    }
-    void TearDown() override {
-        model_cache_free();
-        texture_cache_free();
-        shaders_delete();
-        model_set_bones_hook = nullptr;
-        run_settings_reset();
-        if (w) window_close_gl(w);
-        game_folders::TearDown();
-    }
+    bike_picture() : drawing_test(width, height) {}
 
     // Draws the generic bike with its rider seated, reads the frame back and keeps it.
     std::vector<unsigned char> draw(const char* picture, vec3 eye = {-7.2, 4.6, -1.2},

@@ -1,12 +1,17 @@
 // tests/window/scene.cpp — the camera and lights of the model-drawing window tests.
 #include "window/scene.h"
 
+#include "core/run_settings.h"
 #include "platform/gl.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 #include "render/render.h"
+#include "render/shaders.h"
 #include "resources/model.h"
+#include "resources/textures.h"
 
 #include <algorithm>
+#include <filesystem>
 
 vec3 v(float3 p) {
     return {p.x, p.y, p.z};
@@ -51,4 +56,25 @@ game_window* open_drawing_window(int width, int height) {
         return nullptr;
     }
     return w;
+}
+
+void drawing_test::SetUp() {
+    game_folders::SetUp();
+    use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
+    w = open_drawing_window(window_width, window_height);
+    ASSERT_NE(w, nullptr);
+    run_settings_reset();
+    texture_options = {0, 1, 0};
+    texture_generation = 0;
+    message_ring_clear();
+}
+
+void drawing_test::TearDown() {
+    model_cache_free();
+    texture_cache_free();
+    shaders_delete();
+    model_set_bones_hook = nullptr;
+    run_settings_reset();
+    if (w) window_close_gl(w);
+    game_folders::TearDown();
 }

@@ -73,24 +73,18 @@ std::string person(int shirt_r, int shirt_g, int shirt_b, int board_r, int board
     });
 }
 
-class scene_gl : public game_folders {
+class scene_gl : public drawing_test {
   protected:
-    game_window* w = nullptr;
     terrain& ground = current_track.ground_terrain;
     flaggers& people = current_track.people;
     std::vector<bike*> bikes;
 
+    scene_gl() : drawing_test(width, height) {}
     void SetUp() override {
-        game_folders::SetUp();
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        w = open_drawing_window(width, height);
-        ASSERT_NE(w, nullptr);
-        run_settings_reset();
+        drawing_test::SetUp();
+        if (HasFatalFailure()) return;
         settings_reset();
-        texture_options = {0, 1, 0};
-        texture_generation = 0;
         fonts_setup();
-        message_ring_clear();
         build_scene();
     }
     void TearDown() override {
@@ -106,14 +100,8 @@ class scene_gl : public game_folders {
         particles.billboards = nullptr;
         terrain_free(&ground);
         plate_number_drawer = nullptr;
-        model_cache_free();
-        texture_cache_free();
-        shaders_delete();
-        model_set_bones_hook = nullptr;
         settings_reset();
-        run_settings_reset();
-        if (w) window_close_gl(w);
-        game_folders::TearDown();
+        drawing_test::TearDown();
     }
     void write(const char* name, const std::string& bytes) {
         ASSERT_TRUE(write_whole_file(home + name, bytes));
