@@ -3,12 +3,24 @@
 #pragma once
 
 #include "support/child_process.h"
+#include "support/game_folders.h"
 #include "x_display.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+// The built game started with --debug and without sound, its user home below the fresh
+// folder `root` with a window of the given size; its process in *game. The window's id once
+// it has shown for a second, or 0.
+inline unsigned long start_game_window(const std::string& root, int width, int height, int* game) {
+    if (!write_windowed_config(root + "/Tarvik/", width, height)) return 0;
+    *game = start_program(TARVIK_BINARY, {"--debug", "--nosound"}, {"XDG_DATA_HOME=" + root});
+    unsigned long id = find_window("Tarvik");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    return id;
+}
 
 // Far apart, so that each key lands in a frame of its own: a page change holds off the keys
 // of the rest of its frame. True when xdotool took them.

@@ -21,11 +21,9 @@ constexpr int width = 640, height = 480, rows = 32; // the menus' text grid
 
 TEST(game_menus, keys_walk_the_pages_and_quit_ends_the_game) {
     std::string home = make_temp_folder();
-    ASSERT_TRUE(write_windowed_config(home + "/Tarvik/", width, height));
-    int game = start_program(TARVIK_BINARY, {"--debug", "--nosound"}, {"XDG_DATA_HOME=" + home});
-    unsigned long id = find_window("Tarvik");
+    int game = 0;
+    unsigned long id = start_game_window(home, width, height, &game);
     ASSERT_NE(id, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
     screen_picture main_menu = capture_window(id);
     ASSERT_EQ(main_menu.width, width);

@@ -143,12 +143,10 @@ void hold(unsigned long window, const char* what, const char* key) {
 
 TEST(game_time_trial, a_new_player_rides_and_the_panel_answers) {
     std::string home = make_temp_folder();
-    ASSERT_TRUE(write_windowed_config(home + "/Tarvik/", width, height));
     std::string log = home + "/Tarvik/lastlog.txt";
-    int game = start_program(TARVIK_BINARY, {"--debug", "--nosound"}, {"XDG_DATA_HOME=" + home});
-    unsigned long id = find_window("Tarvik");
+    int game = 0;
+    unsigned long id = start_game_window(home, width, height, &game);
     ASSERT_NE(id, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     screen_picture start = capture_window(id);
     ASSERT_EQ(start.width, width);
     save_picture(start, "time_trial_start.png");
