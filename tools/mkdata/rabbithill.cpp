@@ -1,6 +1,7 @@
 // tools/mkdata/rabbithill.cpp — the ground of "rabbithill": rolling grass land with the hill
-// in the middle and banks at the field's edge, the lap cut into it along the centreline with
-// its jumps and berms, tiles painted per cell corner, shading and shadows from the sun.
+// in the middle and banks at the field's edge, the lap laid into it along the centreline with
+// its jumps and berms, banks beside the track no steeper than a bike climbs, tiles painted per
+// cell corner, shading and shadows from the sun.
 #include "tools/mkdata/rabbithill.h"
 
 #include "resources/images.h"
@@ -19,7 +20,11 @@ namespace {
 constexpr int grid = (2 << rabbithill_size_log2) + 1;
 constexpr int cells = 1 << rabbithill_size_log2;
 constexpr float spacing = rabbithill_spacing;
-constexpr float blend_start = 5, blend_end = 24; // ft beyond the track's edge
+constexpr float track_reach = 6; // ft beyond the track's edge that the nearest sample is found
+constexpr int bank_blur_passes = 2;
+// The steepest the ground beside the track may rise or fall (tan 20 degrees): a bike that left
+// the track rides back up from a standstill, and its nose does not dig into the bank.
+constexpr float bank_slope = 0.364f;
 
 float smoothstep(float a, float b, float v) {
     float t = clamp01((v - a) / (b - a));
@@ -78,7 +83,7 @@ nearest_track find_nearest(const std::vector<centreline_sample>& line) {
                        std::vector<float>((size_t)grid * grid, 1e9f)};
     for (int n = 0; n < (int)line.size(); ++n) {
         const centreline_sample& c = line[n];
-        float reach = c.width / 2 + blend_end + 2;
+        float reach = c.width / 2 + track_reach;
         int i0 = std::max(0, (int)std::floor((c.x - reach) / spacing)),
             i1 = std::min(grid - 1, (int)std::ceil((c.x + reach) / spacing));
         int k0 = std::max(0, (int)std::floor((c.z - reach) / spacing)),
@@ -109,6 +114,72 @@ ground_surface corner_surface(const std::vector<centreline_sample>& line, const 
     if (d < half - 4) return c.surface == track_surface::sand ? surface_sand : surface_hardpack;
     if (d < half + 4) return surface_dirt;
     return surface_grass;
+}
+
+// The ground beside the track held within bank_slope of the track's surface: every other
+// sample kept between the two cones of that slope standing on the fixed samples. The cones
+// spread over the grid by passes forward and back with a 5 x 5 chamfer until nothing
+// changes; where the cones of two stretches cross, the ground takes their middle.
+void limit_banks(std::vector<float>& heights, const std::vector<uint8_t>& fixed) {
+    constexpr float huge = 1e9f;
+    std::vector<float> low(heights.size()), high(heights.size());
+    for (size_t n = 0; n < heights.size(); ++n) {
+        low[n] = fixed[n] ? heights[n] : -huge;
+        high[n] = fixed[n] ? heights[n] : huge;
+    }
+    struct step {
+        int di, dk;
+        float rise; // the most the ground may change over the step, ft
+    };
+    std::vector<step> behind; // the neighbours already passed in a forward pass
+    for (int dk = -2; dk <= 0; ++dk)
+        for (int di = -2; di <= 2; ++di) {
+            if (dk == 0 && di >= 0) continue;
+            if (std::abs(di) == 2 && std::abs(dk) == 2) continue; // the same line as (1, 1)
+            if ((di == 0 || dk == 0) && (std::abs(di) == 2 || std::abs(dk) == 2)) continue;
+            behind.push_back({di, dk, bank_slope * spacing * std::hypot((float)di, (float)dk)});
+        }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            int sign = pass == 0 ? 1 : -1;
+            for (int kk = 0; kk < grid; ++kk)
+                for (int ii = 0; ii < grid; ++ii) {
+                    int i = pass == 0 ? ii : grid - 1 - ii, k = pass == 0 ? kk : grid - 1 - kk;
+                    size_t at = (size_t)i + (size_t)k * grid;
+                    if (fixed[at]) continue;
+                    for (const step& s : behind) {
+                        int ni = i + sign * s.di, nk = k + sign * s.dk;
+                        if (ni < 0 || nk < 0 || ni >= grid || nk >= grid) continue;
+                        size_t from = (size_t)ni + (size_t)nk * grid;
+                        if (low[from] - s.rise > low[at])
+                            low[at] = low[from] - s.rise, changed = true;
+                        if (high[from] + s.rise < high[at])
+                            high[at] = high[from] + s.rise, changed = true;
+                    }
+                }
+        }
+    }
+    for (size_t n = 0; n < heights.size(); ++n) {
+        if (fixed[n]) continue;
+        heights[n] =
+            low[n] <= high[n] ? clamp(heights[n], low[n], high[n]) : (low[n] + high[n]) / 2;
+    }
+    // Where cones from two sides meet, a triangle across the crease is steeper than either;
+    // a light blur of the free samples rounds the creases off.
+    for (int pass = 0; pass < bank_blur_passes; ++pass) {
+        std::vector<float> was = heights;
+        for (int k = 1; k + 1 < grid; ++k)
+            for (int i = 1; i + 1 < grid; ++i) {
+                size_t at = (size_t)i + (size_t)k * grid;
+                if (fixed[at]) continue;
+                float sum = 0;
+                for (int dk = -1; dk <= 1; ++dk)
+                    for (int di = -1; di <= 1; ++di)
+                        sum += was[at + di + dk * grid] * (2 - std::abs(di)) * (2 - std::abs(dk));
+                heights[at] = sum / 16;
+            }
+    }
 }
 
 // Soft shadow from marching toward the sun over the ground.
@@ -146,21 +217,22 @@ rabbithill_ground make_rabbithill_ground() {
     std::vector<float> base = track_base(g.line);
     nearest_track near = find_nearest(g.line);
 
+    // The land, the track's surface on it, and the banks between them.
     std::vector<float> heights((size_t)grid * grid);
+    std::vector<uint8_t> on_track(heights.size(), 0);
     for (int k = 0; k < grid; ++k)
         for (int i = 0; i < grid; ++i) {
             size_t at = (size_t)i + (size_t)k * grid;
-            float x = i * spacing, z = k * spacing, h = natural_height(x, z);
+            float x = i * spacing, z = k * spacing;
+            heights[at] = natural_height(x, z);
             int n = near.index[at];
-            if (n >= 0) {
+            if (n >= 0 && near.distance[at] <= g.line[n].width / 2) {
                 const centreline_sample& c = g.line[n];
-                float track = base[n] + track_profile_height(c, side_offset(c, x, z));
-                float edge = c.width / 2;
-                h = mix(h, track,
-                        1 - smoothstep(edge + blend_start, edge + blend_end, near.distance[at]));
+                heights[at] = base[n] + track_profile_height(c, side_offset(c, x, z));
+                on_track[at] = 1;
             }
-            heights[at] = h;
         }
+    limit_banks(heights, on_track);
     float low = *std::min_element(heights.begin(), heights.end());
     float high = *std::max_element(heights.begin(), heights.end());
     g.min_height = std::floor(low), g.max_height = std::ceil(high);

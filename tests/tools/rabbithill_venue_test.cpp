@@ -1,0 +1,158 @@
+// tests/tools/rabbithill_venue_test.cpp — the default track as a closed venue, from its files
+// as the game loads them: banks beside the track that a bike climbs, and rides back up them
+// from the grass.
+#include "bike/bike.h"
+#include "bike/catalogue.h"
+#include "core/race_state.h"
+#include "support/game_folders.h"
+#include "tools/mkdata/mkdata.h"
+#include "tools/mkdata/rabbithill.h"
+#include "tools/run_script.h"
+#include "track/terrain.h"
+
+#include <gtest/gtest.h>
+#include <ode/ode.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double degrees = M_PI / 180;
+
+class rabbithill_venue : public game_folders {
+  protected:
+    terrain ground;
+
+    static const std::vector<data_file>& files() {
+        static std::vector<data_file> made = make_tracks();
+        return made;
+    }
+    void SetUp() override {
+        game_folders::SetUp();
+        for (const data_file& f : files()) put_data(f.path, f.bytes);
+        for (const archive_member& m : make_shapes()) put_data(m.name, m.data); // the bikes'
+        ASSERT_EQ(terrain_load(&ground, "@rabbithill", 2), 1);
+    }
+    void TearDown() override {
+        terrain_free(&ground);
+        game_folders::TearDown();
+    }
+    double height(double x, double z) const { return (double)terrain_height(&ground, x, z); }
+
+    // A file of the track folder as the bytes mkdata made.
+    static std::string track_file(const char* name) {
+        for (const data_file& f : files())
+            if (f.path == std::string("rabbithill/") + name) return f.bytes;
+        return "";
+    }
+
+    // How far each sample lies beyond the track's edge (negative on the track), ft.
+    std::vector<float> beyond_the_track() const {
+        std::vector<float> beyond((size_t)ground.grid_size * ground.grid_size, 1e9f);
+        for (const centreline_sample& c : rabbithill_centreline(1)) {
+            int reach = (int)std::ceil((c.width / 2 + 45) / ground.spacing);
+            int ci = (int)(c.x / ground.spacing), ck = (int)(c.z / ground.spacing);
+            for (int k = std::max(0, ck - reach); k <= std::min(ground.grid_size - 1, ck + reach);
+                 ++k)
+                for (int i = std::max(0, ci - reach);
+                     i <= std::min(ground.grid_size - 1, ci + reach); ++i) {
+                    float d = std::hypot(i * ground.spacing - c.x, k * ground.spacing - c.z);
+                    float& b = beyond[(size_t)i + (size_t)k * ground.grid_size];
+                    b = std::min(b, d - c.width / 2);
+                }
+        }
+        return beyond;
+    }
+};
+
+// The steeper of the two ground triangles of cell (i, k), radians.
+double cell_slope(const terrain& t, int i, int k) {
+    cell_triangle tri[2];
+    terrain_cell_triangles(i, k, tri);
+    double steepest = 0;
+    for (const cell_triangle& c : tri) {
+        vec3 p[3];
+        terrain_triangle_points(&t, c, p);
+        vec3 n = cross(p[1] - p[0], p[2] - p[0]);
+        steepest = std::max(steepest, std::atan2(std::hypot(n.x, n.z), std::fabs(n.y)));
+    }
+    return steepest;
+}
+
+// A bike climbs 35 degrees of grass from a standstill; the banks beside the track keep well
+// short of that.
+TEST_F(rabbithill_venue, banks_beside_the_track_are_gentle_enough_to_climb) {
+    std::vector<float> beyond = beyond_the_track();
+    int g = ground.grid_size, cells = 0;
+    double steepest = 0, at_x = 0, at_z = 0;
+    for (int k = 0; k + 1 < g; ++k)
+        for (int i = 0; i + 1 < g; ++i) {
+            // Clear of the track's own faces and edges by a couple of feet, within 40 ft.
+            bool bank = true;
+            for (int dk = 0; dk < 2; ++dk)
+                for (int di = 0; di < 2; ++di) {
+                    float b = beyond[(size_t)(i + di) + (size_t)(k + dk) * g];
+                    bank = bank && b > 2 && b <= 40;
+                }
+            if (!bank) continue;
+            ++cells;
+            double s = cell_slope(ground, i, k);
+            if (s > steepest) steepest = s, at_x = i * ground.spacing, at_z = k * ground.spacing;
+        }
+    EXPECT_GT(cells, 25000);
+    EXPECT_LT(steepest, 22 * degrees) << "at " << at_x << " " << at_z;
+}
+
+// Places where the track stands highest above the grass beside it: a bike there faces the
+// track and rides up onto it at half throttle. The runner's test rig holds it upright (the
+// rider's balance is not the question here); pitching back or digging in are left free.
+TEST_F(rabbithill_venue, a_bike_that_left_the_track_rides_back_onto_it) {
+    struct place {
+        float distance; // ft along the lap
+        int side;       // +1 left of the direction of travel, -1 right
+        const char* where;
+    } places[] = {{650, -1, "outside turn one"},
+                  {900, -1, "beside the tabletop"},
+                  {2155, -1, "outside the turn up the hill"},
+                  {2745, -1, "outside the west hairpin"},
+                  {3275, 1, "outside the turn onto the finish"}};
+    std::vector<centreline_sample> line = rabbithill_centreline(1);
+    for (const place& p : places) {
+        const centreline_sample& c = line[(size_t)p.distance];
+        double left_x = c.dir_z * p.side, left_z = -c.dir_x * p.side; // toward the grass
+        double out = c.width / 2 + 25;
+        double x = c.x + left_x * out, z = c.z + left_z * out;
+        ASSERT_GT(height(c.x + left_x * c.width / 2, c.z + left_z * c.width / 2), height(x, z) + 4)
+            << p.where << ": the track stands above the grass";
+        race_state = race_state_record{};
+        ASSERT_TRUE(physics_world_create());
+        bike_set_terrain(&ground);
+        bike* b = bike_create(bike_info_find("450sxf(2013)"), 1, "1");
+        ASSERT_NE(b, nullptr);
+        bike_stand(b, &ground, x, z, -left_x, -left_z, 0);
+        bike_set_auto_shift(b, 1);
+        bike_set_clutch(b, 1);
+        bike_set_throttle(b, 0.5f);
+        bool on_track = false, upright = true;
+        for (int t = 0; t < 8 * 128 && !on_track && upright; ++t) {
+            ride_hold_upright(b);
+            bike_contacts(b);
+            physics_world_step(tick_length);
+            bike_post_step(b, 0);
+            ++race_state.tick_count;
+            ASSERT_TRUE(bike_state_finite(b));
+            const dReal* w = dBodyGetPosition(b->body[front_wheel_body]);
+            const dReal* r = dBodyGetRotation(b->body[frame_body]);
+            upright = r[5] > 0.7; // the frame's up axis
+            on_track = std::hypot(w[0] - c.x, w[2] - c.z) < c.width / 2 - 2;
+        }
+        EXPECT_TRUE(on_track && upright)
+            << p.where << ": " << (upright ? "stuck below the bank" : "went over");
+        bike_destroy(b);
+        bike_set_terrain(nullptr);
+        physics_world_destroy();
+    }
+}
+
+} // namespace
