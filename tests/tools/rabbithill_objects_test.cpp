@@ -98,22 +98,27 @@ TEST(rabbithill_objects, lighting_flaggers_and_cameras_read_cleanly) {
     }
 }
 
+// Banners and trees are the billboards, bales and the course tape the statues; the tape is
+// the venue's (rabbithill_venue_test).
 TEST(rabbithill_objects, banners_and_bales_stand_beside_the_track) {
     std::vector<billboard_entry> banners;
     read_file("billboards", [&](stream* s) { billboards_read(s, &banners); });
-    std::vector<statue_entry> bales;
-    read_file("statues", [&](stream* s) { statues_read(s, &bales); });
+    std::vector<statue_entry> statues;
+    read_file("statues", [&](stream* s) { statues_read(s, &statues); });
     EXPECT_GE(banners.size(), 6u);
-    EXPECT_GE(bales.size(), 10u);
     for (const billboard_entry& b : banners) {
         float width = 0, off = off_centre(b.position[0], b.position[2], &width);
         EXPECT_GT(off, width / 2 + 5);
     }
-    for (const statue_entry& s : bales) {
+    int bales = 0;
+    for (const statue_entry& s : statues) {
+        if (s.model != "@haybale.rw") continue;
+        ++bales;
         EXPECT_EQ(s.shape, "@haybale.shp");
         float width = 0, off = off_centre(s.position[0], s.position[2], &width);
         EXPECT_GT(off, width / 2 + 2);
     }
+    EXPECT_GE(bales, 10);
 }
 
 } // namespace

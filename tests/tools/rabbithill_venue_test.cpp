@@ -1,13 +1,19 @@
 // tests/tools/rabbithill_venue_test.cpp — the default track as a closed venue, from its files
 // as the game loads them: banks beside the track that a bike climbs, and rides back up them
-// from the grass.
+// from the grass; the tape round the venue, closed, well inside the field, with hills beyond it
+// too steep to ride out over; and ground that closes the view before the field's edge from
+// anywhere inside the tape.
 #include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "core/race_state.h"
+#include "resources/stream.h"
 #include "support/game_folders.h"
 #include "tools/mkdata/mkdata.h"
 #include "tools/mkdata/rabbithill.h"
+#include "tools/mkdata/rabbithill_venue.h"
+#include "tools/mkdata/track_objects.h"
 #include "tools/run_script.h"
+#include "track/statues.h"
 #include "track/terrain.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -153,6 +160,122 @@ TEST_F(rabbithill_venue, a_bike_that_left_the_track_rides_back_onto_it) {
         bike_set_terrain(nullptr);
         physics_world_destroy();
     }
+}
+
+// The tape: spans from stake to stake closing round the whole lap, clear of the track and
+// well inside the field, each with its model, picture and shape.
+TEST_F(rabbithill_venue, the_tape_closes_round_the_lap_well_inside_the_field) {
+    std::string text = track_file("statues");
+    stream* s = stream_open_text(text.data(), (int)text.size());
+    std::vector<statue_entry> all;
+    statues_read(s, &all);
+    stream_close(s);
+    // Pieces of one to four spans, in order round the venue.
+    std::vector<statue_entry> tape;
+    std::vector<int> spans;
+    for (const statue_entry& e : all)
+        for (int n = 1; n <= fence_most_spans; ++n)
+            if (e.model == fence_model_name(n)) {
+                tape.push_back(e);
+                spans.push_back(n);
+                EXPECT_EQ(e.shape, fence_shape_name(n));
+                EXPECT_EQ(e.texture, "@fence.ppm");
+            }
+    ASSERT_GT(tape.size(), 50u);
+    std::vector<float> beyond = beyond_the_track();
+    const float world = ground.world_size;
+    for (size_t k = 0; k < tape.size(); ++k) {
+        const statue_entry &a = tape[k], &b = tape[(k + 1) % tape.size()];
+        // The piece runs along its heading to the next one's first stake.
+        float length = spans[k] * fence_stake_spacing;
+        float end_x = a.position[0] + length * std::cos(a.heading);
+        float end_z = a.position[2] - length * std::sin(a.heading);
+        EXPECT_LT(std::hypot(end_x - b.position[0], end_z - b.position[2]), 0.5) << k;
+        float edge = std::min(std::min(a.position[0], a.position[2]),
+                              std::min(world - a.position[0], world - a.position[2]));
+        EXPECT_GT(edge, 50) << "stake " << k << " near the field's edge";
+        int i = (int)std::lround(a.position[0] / ground.spacing),
+            kk = (int)std::lround(a.position[2] / ground.spacing);
+        EXPECT_GT(beyond[(size_t)i + (size_t)kk * ground.grid_size], 20) << "stake " << k;
+    }
+    // Every point of the lap is inside the loop (it winds once round each).
+    for (const centreline_sample& c : rabbithill_centreline(8)) {
+        double turn = 0;
+        for (size_t k = 0; k < tape.size(); ++k) {
+            const statue_entry &a = tape[k], &b = tape[(k + 1) % tape.size()];
+            double a0 = std::atan2(a.position[2] - c.z, a.position[0] - c.x),
+                   a1 = std::atan2(b.position[2] - c.z, b.position[0] - c.x);
+            turn += std::remainder(a1 - a0, 2 * M_PI);
+        }
+        EXPECT_NEAR(std::fabs(turn), 2 * M_PI, 0.01) << "lap point " << c.distance;
+    }
+    // Each piece's shape holds a bike back along its whole length, in spheres a few feet
+    // apart at the height of a bike's bars.
+    std::vector<archive_member> models = make_fence();
+    for (int n = 1; n <= fence_most_spans; ++n) {
+        std::string shape;
+        for (const archive_member& m : models)
+            if ("@" + m.name == fence_shape_name(n)) shape = m.data;
+        ASSERT_FALSE(shape.empty()) << n;
+        std::istringstream in(shape);
+        int count = 0;
+        in >> count;
+        std::vector<float> along;
+        for (int k = 0; k < count; ++k) {
+            float x, y, z, radius, mu, kp, kd;
+            ASSERT_TRUE(in >> x >> y >> z >> radius >> mu >> kp >> kd) << n;
+            if (y > 2 && y < 3.5f) along.push_back(x);
+        }
+        std::sort(along.begin(), along.end());
+        ASSERT_FALSE(along.empty());
+        EXPECT_LT(along.front(), 1.5);
+        EXPECT_GT(along.back(), n * fence_stake_spacing - 1.5);
+        for (size_t k = 1; k < along.size(); ++k) EXPECT_LT(along[k] - along[k - 1], 1.6) << n;
+    }
+}
+
+// Out from the tape every way crosses a band of ground steeper than a bike rides up (it fails
+// at 40 degrees), so that nobody reaches the field's edge.
+TEST_F(rabbithill_venue, hills_too_steep_to_ride_rise_between_the_tape_and_the_edge) {
+    const std::vector<venue_point>& stakes = venue_fence();
+    const double middle = ground.world_size / 2;
+    for (size_t k = 0; k < stakes.size(); k += 3) {
+        double out = std::atan2(stakes[k].z - middle, stakes[k].x - middle);
+        double dx = std::cos(out), dz = std::sin(out), steepest = 0;
+        for (double d = 0;; d += 1) {
+            double x = stakes[k].x + dx * d, z = stakes[k].z + dz * d;
+            if (x < 1 || z < 1 || x > ground.world_size - 1 || z > ground.world_size - 1) break;
+            vec3 n;
+            terrain_face_normal(&ground, x, z, &n);
+            steepest = std::max(steepest, std::atan2(std::hypot(n.x, n.z), n.y));
+        }
+        EXPECT_GT(steepest, 42 * degrees) << "out from stake " << k;
+    }
+}
+
+// From eye height anywhere inside the tape, in every direction, the ground rises above the
+// level of the eye before the field's edge: what lies beyond the edge never shows.
+TEST_F(rabbithill_venue, the_ground_closes_the_view_before_the_field_ends) {
+    const double eye_height = 8, step = ground.spacing;
+    int eyes = 0;
+    for (double ez = 20; ez < ground.world_size; ez += 40)
+        for (double ex = 20; ex < ground.world_size; ex += 40) {
+            if (venue_outside((float)ex, (float)ez) > 0) continue;
+            ++eyes;
+            double eye = height(ex, ez) + eye_height;
+            for (int a = 0; a < 120; ++a) {
+                double dx = std::cos(a * 3 * degrees), dz = std::sin(a * 3 * degrees);
+                double skyline = -1;
+                for (double d = step;; d += step) {
+                    double x = ex + dx * d, z = ez + dz * d;
+                    if (x < 0 || z < 0 || x > ground.world_size || z > ground.world_size) break;
+                    skyline = std::max(skyline, (height(x, z) - eye) / d);
+                }
+                ASSERT_GT(skyline, 0)
+                    << "from " << ex << " " << ez << " toward " << a * 3 << " degrees";
+            }
+        }
+    EXPECT_GT(eyes, 500);
 }
 
 } // namespace

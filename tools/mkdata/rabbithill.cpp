@@ -1,12 +1,13 @@
 // tools/mkdata/rabbithill.cpp — the ground of "rabbithill": rolling grass land with the hill
-// in the middle and banks at the field's edge, the lap laid into it along the centreline with
-// its jumps and berms, banks beside the track no steeper than a bike climbs, tiles painted per
-// cell corner, shading and shadows from the sun.
+// in the middle, the lap laid into it along the centreline with its jumps and berms, banks
+// beside the track no steeper than a bike climbs, the wooded hills of the venue beyond the
+// tape, tiles painted per cell corner, shading and shadows from the sun.
 #include "tools/mkdata/rabbithill.h"
 
 #include "resources/images.h"
 #include "tools/mkdata/ground_tiles.h"
 #include "tools/mkdata/rabbithill_layout.h"
+#include "tools/mkdata/rabbithill_venue.h"
 #include "tools/mkdata/track_files.h"
 #include "tools/mkdata/track_objects.h"
 #include "track/lighting.h"
@@ -22,26 +23,30 @@ constexpr int cells = 1 << rabbithill_size_log2;
 constexpr float spacing = rabbithill_spacing;
 constexpr float track_reach = 6; // ft beyond the track's edge that the nearest sample is found
 constexpr int bank_blur_passes = 2;
-// The steepest the ground beside the track may rise or fall (tan 20 degrees): a bike that left
-// the track rides back up from a standstill, and its nose does not dig into the bank.
-constexpr float bank_slope = 0.364f;
 
 float smoothstep(float a, float b, float v) {
     float t = clamp01((v - a) / (b - a));
     return t * t * (3 - 2 * t);
 }
 
-// Smooth lumps from a few sines: the same bytes on every machine that rounds like IEEE.
-float natural_height(float x, float z) {
+// The rolling land: the hill in the middle and smooth lumps from a few sines, the same bytes
+// on every machine that rounds like IEEE.
+float land_height(float x, float z) {
     float dx = x - 430, dz = z - 340, mx = x - 700, mz = z - 640;
     float hill = 40 * std::exp(-(dx * dx + dz * dz) / (2 * 140.0f * 140.0f)) +
                  12 * std::exp(-(mx * mx + mz * mz) / (2 * 160.0f * 160.0f));
     float roll = 3.0f * std::sin(x / 130 + 1) * std::sin(z / 170) +
                  1.5f * std::sin(x / 61 + z / 83 + 2) + 1.0f * std::cos(x / 37 - z / 53);
+    return 10 + hill + roll;
+}
+
+// The land the lap was laid on, with a bank rising toward the field's edge; beside the track
+// the venue's hills have taken the bank's place, but the lap keeps the level it was given.
+float natural_height(float x, float z) {
     float edge =
         std::min(std::min(x, z), std::min(rabbithill_world_size - x, rabbithill_world_size - z));
     float bank = 14 * (1 - smoothstep(0, 110, edge));
-    return 10 + hill + roll + bank;
+    return land_height(x, z) + bank;
 }
 
 // The track's own level along the lap: the ground under the centreline smoothed over about
@@ -217,14 +222,15 @@ rabbithill_ground make_rabbithill_ground() {
     std::vector<float> base = track_base(g.line);
     nearest_track near = find_nearest(g.line);
 
-    // The land, the track's surface on it, and the banks between them.
+    // The land, the track's surface on it, the banks between them, then the hills beyond the
+    // tape.
     std::vector<float> heights((size_t)grid * grid);
     std::vector<uint8_t> on_track(heights.size(), 0);
     for (int k = 0; k < grid; ++k)
         for (int i = 0; i < grid; ++i) {
             size_t at = (size_t)i + (size_t)k * grid;
             float x = i * spacing, z = k * spacing;
-            heights[at] = natural_height(x, z);
+            heights[at] = land_height(x, z);
             int n = near.index[at];
             if (n >= 0 && near.distance[at] <= g.line[n].width / 2) {
                 const centreline_sample& c = g.line[n];
@@ -233,6 +239,11 @@ rabbithill_ground make_rabbithill_ground() {
             }
         }
     limit_banks(heights, on_track);
+    for (int k = 0; k < grid; ++k)
+        for (int i = 0; i < grid; ++i) {
+            float& h = heights[(size_t)i + (size_t)k * grid];
+            h = venue_ground(i * spacing, k * spacing, h);
+        }
     float low = *std::min_element(heights.begin(), heights.end());
     float high = *std::max_element(heights.begin(), heights.end());
     g.min_height = std::floor(low), g.max_height = std::ceil(high);
@@ -252,6 +263,17 @@ rabbithill_ground make_rabbithill_ground() {
     terrain_light light = rabbithill_light();
     t.shadows = cast_shadows(t, light.sun_direction);
     terrain_reshade(&t, light, 0, 0, grid - 1, grid - 1);
+    // The woods beyond the tape: the ground darker under the crowns, deep green.
+    for (int k = 0; k < grid; ++k)
+        for (int i = 0; i < grid; ++i) {
+            float canopy = venue_canopy(i * spacing, k * spacing);
+            if (canopy >= 1) continue;
+            uint8_t* s = &t.shading[3 * ((size_t)i + (size_t)k * grid)];
+            const float tint[3] = {0.8f, 1, 0.75f};
+            float deep = clamp01((1 - canopy) / 0.55f);
+            for (int c = 0; c < 3; ++c)
+                s[c] = (uint8_t)std::lround(s[c] * canopy * mix(1.0f, tint[c], deep));
+        }
 
     t.tile_map.resize((size_t)cells * cells);
     for (int ck = 0; ck < cells; ++ck)

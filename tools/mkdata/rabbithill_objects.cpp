@@ -1,15 +1,18 @@
 // tools/mkdata/rabbithill_objects.cpp — rabbithill's track files beyond its ground, all placed
-// from the layout's centreline: the light with its sky, sun flare and haze; the start gate of
-// ten places on the start straight, ten checkpoints round the lap and both lap sequences;
-// the marshals; sponsor banners on the straights; hay bales on the outside of the berms;
+// from the layout's centreline and the venue round it: the light with its sky, sun flare and
+// haze; the start gate of ten places on the start straight, ten checkpoints round the lap and
+// both lap sequences; the marshals; sponsor banners on the straights and the trees on the
+// hills; hay bales on the outside of the berms and the course tape round the venue;
 // television cameras; and the map the race display shows.
 #include "tools/mkdata/track_objects.h"
 
 #include "tools/mkdata/rabbithill.h"
+#include "tools/mkdata/rabbithill_venue.h"
 #include "track/billboards.h"
 #include "track/cameras.h"
 #include "track/flaggers.h"
 #include "track/lighting.h"
+#include "track/object_orientation.h"
 #include "track/statues.h"
 #include "track/timing_gates.h"
 
@@ -181,7 +184,49 @@ std::vector<billboard_entry> billboards_file(const track_frame& f) {
     row(start_gate_distance + 48, start_gate_distance + 230, -1);
     float finish = rabbithill_finish_distance();
     row(finish - 60, finish + 60, 1);
+    // The woods on the hills, each tree a little lighter or darker than the next, sunk a
+    // foot so that no trunk floats on the slope.
+    const std::vector<std::string>& trees = tree_pictures();
+    for (const venue_tree& t : venue_trees()) {
+        billboard_entry b{};
+        b.position[0] = t.x, b.position[1] = -1, b.position[2] = t.z;
+        b.width = t.width, b.height = t.height;
+        b.texture = trees[t.kind];
+        float shade = 0.86f + 0.14f * std::fmod(t.x * 0.37f + t.z * 0.61f, 1.0f);
+        b.tint[0] = b.tint[2] = (uint8_t)std::lround(255 * shade * 0.97f);
+        b.tint[1] = (uint8_t)std::lround(255 * shade);
+        b.tint[3] = 255;
+        list.push_back(b);
+    }
     return list;
+}
+
+double ground_height(const void* t, double x, double z) {
+    return (double)terrain_height((const terrain*)t, x, z);
+}
+
+// How many spans of tape one piece from stake k takes (1 to fence_most_spans, not past the
+// first stake): as many as keep each stake of the piece, and the end of its tape, within a few
+// inches of the stakes' places and of the ground, as the piece stands tilted with the ground
+// at its first stake.
+int fence_spans_from(const track_frame& f, const std::vector<venue_point>& stakes, size_t k) {
+    constexpr double off_line = 0.35, off_ground = 0.7; // ft
+    ground_view ground{ground_height, &f.ground};
+    size_t n = stakes.size();
+    for (int spans = (int)std::min<size_t>(fence_most_spans, n - k); spans > 1; --spans) {
+        const venue_point &a = stakes[k], &b = stakes[(k + spans) % n];
+        object_matrix o = object_orientation(ground, a.x, a.z, std::atan2(-(b.z - a.z), b.x - a.x));
+        vec3 origin = {a.x, f.height(a.x, a.z), a.z};
+        bool fits = true;
+        for (int j = 1; j <= spans && fits; ++j) {
+            vec3 p = origin + o.columns[0] * (j * fence_stake_spacing);
+            const venue_point& s = stakes[(k + j) % n];
+            fits = std::hypot(p.x - s.x, p.z - s.z) < off_line &&
+                   std::fabs(f.height((float)p.x, (float)p.z) - p.y) < off_ground;
+        }
+        if (fits) return spans;
+    }
+    return 1;
 }
 
 // Hay bales along the outside of each berm, end to end.
@@ -201,6 +246,18 @@ std::vector<statue_entry> statues_file(const track_frame& f) {
                             "@haybale.ppm",
                             "@haybale.shp"});
         }
+    }
+    // The tape round the venue, from stake to stake, in pieces as long as the ground allows.
+    const std::vector<venue_point>& stakes = venue_fence();
+    for (size_t k = 0; k < stakes.size();) {
+        int spans = fence_spans_from(f, stakes, k);
+        const venue_point &a = stakes[k], &b = stakes[(k + spans) % stakes.size()];
+        list.push_back({{a.x, 0, a.z},
+                        std::atan2(-(b.z - a.z), b.x - a.x),
+                        fence_model_name(spans),
+                        "@fence.ppm",
+                        fence_shape_name(spans)});
+        k += spans;
     }
     return list;
 }

@@ -1,8 +1,10 @@
 // tools/mkdata/rabbithill_pictures.cpp — pictures of "rabbithill" for looking at the ground
 // while shaping it: the tiles as they are textured and shaded, contour lines every 2 ft, the
-// starting grid and the finish line; and the track's height along the lap.
+// starting grid and the finish line, the tape round the venue and the trees beyond it; and
+// the track's height along the lap.
 #include "tools/mkdata/ground_tiles.h"
 #include "tools/mkdata/rabbithill.h"
+#include "tools/mkdata/rabbithill_venue.h"
 #include "tools/mkdata/raster.h"
 
 #include <algorithm>
@@ -75,6 +77,15 @@ std::string make_rabbithill_map_picture(const rabbithill_ground& g, float x0, fl
                 break;
             }
         }
+    // The trees from above, and the tape.
+    for (const venue_tree& t : venue_trees())
+        fill_circle(c, (t.x - x0) * scale, (t.z - z0) * scale, t.width / 2 * scale,
+                    {0.12f, 0.24f, 0.12f, 0.8f});
+    polyline tape;
+    for (const venue_point& p : venue_fence())
+        tape.push_back({(p.x - x0) * scale, (p.z - z0) * scale});
+    tape.push_back(tape.front());
+    draw_strokes(c, {tape}, std::max(0.8f, 0.15f * scale), {0.9f, 0.1f, 0.08f, 1});
     // The gate and the grid behind it, and the finish line.
     const colour white{1, 1, 1, 1}, yellow{1, 0.85f, 0.1f, 1}, black{0, 0, 0, 1};
     view v{x0, z0, scale};

@@ -341,6 +341,7 @@ std::vector<archive_member> make_track_pictures() {
     m.push_back({"marshal-flag.png", canvas_png(flag_marshal(false), 4)});
     m.push_back({"marshal-flag-alert.png", canvas_png(flag_marshal(true), 4)});
     for (const banner_design& d : banners) m.push_back({d.file, canvas_png(banner(d), 3)});
+    for (archive_member& t : make_tree_pictures()) m.push_back(std::move(t));
     return m;
 }
 
