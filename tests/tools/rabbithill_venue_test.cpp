@@ -2,7 +2,7 @@
 // as the game loads them: banks beside the track that a bike climbs, and rides back up them
 // from the grass; the tape round the venue, closed, well inside the field, with hills beyond it
 // too steep to ride out over; and ground that closes the view before the field's edge from
-// anywhere inside the tape.
+// anywhere inside the tape, under a sky whose horizon is a line of wooded hills.
 #include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "core/race_state.h"
@@ -276,6 +276,24 @@ TEST_F(rabbithill_venue, the_ground_closes_the_view_before_the_field_ends) {
             }
         }
     EXPECT_GT(eyes, 500);
+}
+
+// The sky's sides carry wooded hills all round their horizon, so that the far view is land
+// wherever the ground's own ridge dips.
+TEST(rabbithill_sky, hills_stand_above_the_horizon_all_round) {
+    vec3 sun = rabbithill_light().sun_direction;
+    for (const char* face : {"n", "e", "s", "w"}) {
+        canvas c = sky_face(face, sun);
+        for (int x = 0; x < c.width; ++x) {
+            // Half a degree above the horizon, which runs across the middle; toward the
+            // side's ends a row spans less of the elevation.
+            double a = (x + 0.5) / c.width * 2 - 1;
+            double b = std::tan(0.5 * degrees) * std::sqrt(1 + a * a);
+            int row = (int)std::floor((1 - b) * c.height / 2 - 0.5);
+            const float* p = &c.rgba[4 * ((size_t)row * c.width + x)];
+            EXPECT_TRUE(p[1] > p[0] && p[2] < 0.75f) << face << " column " << x << ": sky";
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // tools/mkdata/track_pictures.cpp — the pictures around a track: a summer sky with drifting
-// cumulus and a low ring of distant hills, the sun's glow and its lens flare, the marshals
+// cumulus over a ring of distant wooded hills, the sun's glow and its lens flare, the marshals
 // in orange vests with their boards and flags, and the sponsor banners of the game's own
 // made-up brands.
 #include "tools/mkdata/track_objects.h"
@@ -52,16 +52,32 @@ colour rgb(float r, float g, float b, float a = 1) {
     return {r, g, b, a};
 }
 
+// The far hills round the horizon, as elevations (radians) at an azimuth: a wooded ridge
+// everywhere above the horizon, its crest ragged with the tops of trees.
+float far_ridge(float azimuth) {
+    return 0.040f + 0.012f * std::sin(2 * azimuth + 0.4f) + 0.008f * std::sin(5 * azimuth + 1.3f) +
+           0.008f * (value_noise(azimuth * 4, 0, 91) - 0.5f);
+}
+float far_treetops(float azimuth) {
+    float crowns = value_noise(azimuth * 90, 3, 92), clumps = value_noise(azimuth * 23, 7, 93);
+    return far_ridge(azimuth) + 0.004f + 0.006f * crowns * crowns + 0.004f * clumps;
+}
+
 // The sky seen along the unit direction d.
 colour sky_colour(vec3 d, vec3 sun) {
     const colour zenith = rgb(0.22f, 0.44f, 0.80f), horizon = rgb(0.78f, 0.85f, 0.92f);
+    const colour woods = rgb(0.20f, 0.30f, 0.22f);
     float e = (float)d.y;
     float azimuth = (float)std::atan2(d.x, -d.z);
-    // Distant wooded hills round the horizon, blue with haze.
-    float hill = 0.035f + 0.025f * std::sin(3 * azimuth + 0.7f) + 0.015f * std::sin(7 * azimuth) +
-                 0.012f * (value_noise(azimuth * 6, 0, 91) - 0.5f);
-    if (e < 0)
-        return mix(rgb(0.50f, 0.58f, 0.56f), rgb(0.40f, 0.48f, 0.38f), smoothstep(0, -0.3f, e));
+    float trees = far_treetops(azimuth);
+    if (e < trees) {
+        // Woods blue with distance: the ridge's top hazier than the land below the horizon,
+        // the crowns along the crest a little lighter where the light catches them.
+        float depth = clamp01((trees - e) / (trees + 0.05f));
+        colour land = mix(horizon, woods, 0.35f + 0.35f * depth);
+        if (e > far_ridge(azimuth)) land = mix(land, horizon, 0.08f);
+        return land;
+    }
     colour c = mix(horizon, zenith, std::pow(clamp01(e), 0.55f));
     if (e > 0.005f) {
         // Clouds on a flat layer: far ones crowd toward the horizon and fade into its haze.
@@ -77,11 +93,6 @@ colour sky_colour(vec3 d, vec3 sun) {
         float glow = (float)(0.55 * std::pow(toward, 300) + 0.18 * std::pow(toward, 12));
         c = mix(c, rgb(1, 0.96f, 0.82f), clamp01(glow));
         if (toward > 0.99965) c = rgb(1, 1, 0.97f); // the disc, about 3 degrees across
-    }
-    if (e < hill) {
-        float haze = smoothstep(0, hill, e);
-        colour land = mix(rgb(0.36f, 0.46f, 0.40f), rgb(0.58f, 0.66f, 0.70f), 0.5f + 0.5f * haze);
-        c = mix(land, c, smoothstep(hill - 0.004f, hill, e));
     }
     return c;
 }
