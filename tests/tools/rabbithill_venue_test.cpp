@@ -1,8 +1,9 @@
 // tests/tools/rabbithill_venue_test.cpp — the default track as a closed venue, from its files
 // as the game loads them: banks beside the track that a bike climbs, and rides back up them
 // from the grass; the tape round the venue, closed, well inside the field, with hills beyond it
-// too steep to ride out over; and ground that closes the view before the field's edge from
-// anywhere inside the tape, under a sky whose horizon is a line of wooded hills.
+// too steep to ride out over; ground that closes the view before the field's edge from
+// anywhere inside the tape, under a sky whose horizon is a line of wooded hills; and
+// checkpoints that a rider can stand on and start from.
 #include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "core/race_state.h"
@@ -15,6 +16,7 @@
 #include "tools/run_script.h"
 #include "track/statues.h"
 #include "track/terrain.h"
+#include "track/timing_gates.h"
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -293,6 +295,54 @@ TEST(rabbithill_sky, hills_stand_above_the_horizon_all_round) {
             const float* p = &c.rgba[4 * ((size_t)row * c.width + x)];
             EXPECT_TRUE(p[1] > p[0] && p[2] < 0.75f) << face << " column " << x << ": sky";
         }
+    }
+}
+
+// The checkpoints stand where a rider can start from a standstill: level ground, the lap
+// straight for a run-up ahead, no jump in its first stretch and no double jump within reach.
+TEST_F(rabbithill_venue, every_checkpoint_stands_on_level_ground_ahead_of_a_straight) {
+    std::string text = track_file("timing_gates");
+    stream* s = stream_open_text(text.data(), (int)text.size());
+    timing_gates g{};
+    ASSERT_EQ(timing_gates_read(s, &g), 1);
+    stream_close(s);
+    ASSERT_GE(g.checkpoints.size(), 8u);
+    std::vector<centreline_sample> line = rabbithill_centreline(1);
+    size_t n = line.size();
+    for (size_t k = 0; k < g.checkpoints.size(); ++k) {
+        const checkpoint& cp = g.checkpoints[k];
+        size_t at = 0;
+        for (size_t i = 1; i < n; ++i)
+            if (std::hypot(line[i].x - cp.center[0], line[i].z - cp.center[2]) <
+                std::hypot(line[at].x - cp.center[0], line[at].z - cp.center[2]))
+                at = i;
+        const centreline_sample& c = line[at];
+        double x = c.x, z = c.z;
+        double along =
+            (height(x + c.dir_x * 4, z + c.dir_z * 4) - height(x - c.dir_x * 4, z - c.dir_z * 4)) /
+            8;
+        double across =
+            (height(x + c.dir_z * 3, z - c.dir_x * 3) - height(x - c.dir_z * 3, z + c.dir_x * 3)) /
+            6;
+        EXPECT_LT(std::fabs(along), std::tan(3 * degrees)) << "checkpoint " << k << " slopes";
+        EXPECT_LT(std::fabs(across), std::tan(3 * degrees)) << "checkpoint " << k << " leans";
+        // The checkpoint faces along the lap.
+        EXPECT_GT(cp.normal[0] * c.dir_x + cp.normal[2] * c.dir_z, 0.95) << k;
+        double turn = 0, rise = 0;
+        bool double_jump = false;
+        for (size_t j = 1; j <= 120; ++j) {
+            const centreline_sample& e = line[(at + j) % n];
+            if (j <= 60)
+                turn = std::max(
+                    turn, (double)std::fabs(std::atan2(c.dir_x * e.dir_z - c.dir_z * e.dir_x,
+                                                       c.dir_x * e.dir_x + c.dir_z * e.dir_z)));
+            if (j <= 30) rise = std::max(rise, std::fabs(height(e.x, e.z) - height(x, z)));
+            double_jump = double_jump || (e.feature == track_feature::double_jump &&
+                                          track_profile_height(e, 0) > 0.5f);
+        }
+        EXPECT_LT(turn, 15 * degrees) << "checkpoint " << k << ": no straight ahead";
+        EXPECT_LT(rise, 1.5) << "checkpoint " << k << ": a jump right ahead";
+        EXPECT_FALSE(double_jump) << "checkpoint " << k << ": a double jump within reach";
     }
 }
 

@@ -56,15 +56,26 @@ float heading_along(const centreline_sample& c) {
     return std::atan2(-c.dir_z, c.dir_x);
 }
 
+// Where the checkpoints stand, ft along the lap, in lap order from the first after the finish
+// line. Each stands on level ground with a straight run ahead and no double jump within
+// reach, so that a rider can start from it: the time trial's run-up starts from the one before
+// the finish. None stands among the riders waiting behind the gate.
+constexpr float checkpoint_places[checkpoint_count - 1] = {
+    90,   // the start straight
+    400,  // the second straight
+    703,  // out of turn one
+    968,  // off the tabletop
+    1490, // past the doubles
+    1760, // into the rhythm section
+    1980, // out of it
+    2765, // into the sand whoops
+    3385, // onto the finish straight, the run-up to the line
+};
+
 // The lap distance of each checkpoint: the last one is the finish line.
 std::vector<float> checkpoint_distances() {
-    float lap = rabbithill_lap_length(), finish = rabbithill_finish_distance();
-    std::vector<float> d;
-    for (int k = 0; k < checkpoint_count; ++k) {
-        float at = std::fmod(finish + (k + 1) * lap / checkpoint_count, lap);
-        // None among the riders waiting behind the gate.
-        d.push_back(std::max(at, start_gate_distance + 30));
-    }
+    std::vector<float> d(std::begin(checkpoint_places), std::end(checkpoint_places));
+    d.push_back(rabbithill_finish_distance());
     return d;
 }
 
