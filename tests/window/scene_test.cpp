@@ -367,7 +367,7 @@ TEST_F(scene_gl, flat_shading_clears_and_a_ghost_fades_near_the_player) {
     auto clear = [](int r, int g, int b) {
         return std::abs(r - 50) < 4 && std::abs(g - 153) < 4 && std::abs(b - 204) < 4;
     };
-    EXPECT_GT(share(flat, 0, 0, 1, 0.1, clear), 0.9);
+    EXPECT_GT(share(flat, 0, 0, 0.5, 0.1, clear), 0.9); // the hills beyond the tape on the right
     run_settings.flat_shading = 0;
 
     // The ghost (the remote rider, 8 ft beside the player) draws as any rider beyond the fade

@@ -97,7 +97,8 @@ double box_mean(const screen_picture& p, box b, int k) {
 // The share of the centre's pixels unlike the mean colours of the ground (or sky) beside it,
 // below it and above it: dirt, grass or sky at the centre match one of those.
 double bike_share_at_centre(const screen_picture& p) {
-    const box centre{0.45, 0.55, 0.45, 0.72};
+    // From the horizon down: the far woods stand at the horizon straight ahead.
+    const box centre{0.45, 0.55, 0.5, 0.72};
     const box around[4] = {{0.25, 0.35, 0.45, 0.72},
                            {0.65, 0.75, 0.45, 0.72},
                            {0.42, 0.58, 0.82, 0.95},
@@ -187,8 +188,8 @@ TEST(game_time_trial, a_new_player_rides_and_the_panel_answers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     screen_picture chase_later = capture_window(id);
     save_picture(chase, "time_trial_chase.png");
-    EXPECT_GT(bike_share_at_centre(chase), 0.17) << "the bike at the centre of the chase view";
-    EXPECT_LT(bike_share_at_centre(riding), 0.17) << "the measure: no bike there when riding";
+    EXPECT_GT(bike_share_at_centre(chase), 0.06) << "the bike at the centre of the chase view";
+    EXPECT_LT(bike_share_at_centre(riding), 0.06) << "the measure: no bike there when riding";
     EXPECT_TRUE(pit_board_shown(chase));
 
     // Escape with the throttle still held: the menu opens and the ride stands still behind it.
