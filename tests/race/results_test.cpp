@@ -231,7 +231,7 @@ TEST_F(race_test, ResultsFileOfAKnownRace) {
     ride(4, race_gate_checkpoint(7), start + 5152); // gate 6 skipped
     ride_gates(4, 8, 10, start + 5792, 640);
     ASSERT_TRUE(race_timing.results_final);
-    const char* expected = "Time=0.00|Laps=2|Track=@tracks/test|Date=1234567890\r\n"
+    const char* expected = "Time=0.00|Laps=2|Track=tracks/test|Date=1234567890\r\n"
                            " No. |         Bike | Laps | Total Time | BLap |  Best Time\r\n"
                            "   7 |     testbike |    2 |   0:55.000 |    2 |   0:25.000\r\n"
                            "  12 |    otherbike |    2 |   0:56.125 |    2 |   0:25.125\r\n"
