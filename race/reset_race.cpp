@@ -75,7 +75,8 @@ void attach_track() {
     race_timing.gates = &t.gates;
     race_timing.flaps = &t.flaps;
     race_timing.ground = t.ground;
-    race_timing.track_folder = t.path;
+    // The folder's own name: a game name's "@" only tells the file system where to look.
+    race_timing.track_folder = t.folder.c_str() + (t.folder[0] == '@' ? 1 : 0);
     race_timing.touches_ground = bike_touches_ground;
 }
 

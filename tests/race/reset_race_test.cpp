@@ -173,6 +173,19 @@ TEST_F(reset_race_test, a_track_that_does_not_load_leaves_no_track_and_no_bikes)
     EXPECT_EQ(first_lap_gates(), 0);
 }
 
+// The results file names the track by its folder, whether the track was asked for by its
+// folder or by its game name; the "@" belongs to the file system.
+TEST_F(reset_race_test, the_results_name_the_track_folder) {
+    for (const char* name : {"t", "@t"}) {
+        wanted = name;
+        race_lineup l = lineup({lineup_robot});
+        ASSERT_EQ(reset_race(&l), 1) << name;
+        EXPECT_EQ(race_timing.track_folder, "t") << name;
+        std::string text = results_text(0);
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), "Time=0.00|Laps=3|Track=t|Date=0") << name;
+    }
+}
+
 std::vector<const statue_object*> asked;
 int touch_first_flap(bike*, const statue_object& o) {
     asked.push_back(&o);
