@@ -87,9 +87,9 @@ TEST_F(ride_test, full_throttle_shifts_through_the_gears_and_levels_off) {
     EXPECT_LT(top - speed_at_16, 1) << "levelled off";
 }
 
-// Where a gear step is wider than the shifter's band (rs50cr's first: 1.55 against
-// 13500 / 9500), the speed just after an upshift lies below the downshift speed; kx125's
-// first step leaves it just above. Neither changes down under full throttle.
+// Where a gear step is wider than the shifter's band (rs50cr's first two, 1.55 and 1.33,
+// against 12000 / 9400 = 1.28), the speed just after an upshift lies below the downshift
+// speed; kx125's first step (1.28) is at the edge. Neither changes down under full throttle.
 TEST_F(ride_test, full_throttle_never_changes_down_where_a_step_is_wide) {
     for (const char* model : {"rs50cr", "kx125"}) {
         SCOPED_TRACE(model);
