@@ -34,8 +34,8 @@ void put_track_seeds(F put) {
     people.marshals = {{{9, 0, 9}, 2, 6, {0, 1, -1, 4}, "@flag", "@wave"}};
     put("track_files/flaggers", "\x02" + flaggers_format(people));
     put("track_files/billboards",
-        "\x03" + billboards_format({{{1, 2, 3}, 8, 2, "@banner.png", {255, 255, 255, 255}},
-                                    {{4, 0, 6}, 8, 2, "@banner.png", {255, 0, 0, 255}}}));
+        "\x03" + billboards_format({{{1, 2, 3}, 8, 2, 2, "@banner.png", {255, 255, 255, 255}},
+                                    {{4, 0, 6}, 8, 2, 0, "@banner.png", {255, 0, 0, 255}}}));
     put("track_files/statues",
         "\x04" + statues_format({{{1, 0, 2}, 0.5f, "@hay.rw", "@hay.png", "@hay.shp"},
                                  {{5, 0, 5}, 4, "@tree.rw", "", ""}}));
