@@ -183,6 +183,7 @@ int startup(int argc, char** argv, game_window** window_out) {
         attach_controls(window);
         track_lists_create();
         camera_keyframes_create();
+        physics_failure_hook = write_config; // the game ends there: keep what the player set
         physics_world_create();
     }
     race_hooks_attach(window_is_open(window) ? window : nullptr);

@@ -64,7 +64,8 @@ const char* const usage =
     "  --results-home DIR  the user home the results file goes to (DIR/Tarvik/); default the\n"
     "                    user's own\n"
     "\n"
-    "Stops with status 1 when a bike's state turns non-finite, naming the bike and tick.\n";
+    "Stops with status 1 when a bike's state turns non-finite or runs away (faster than any\n"
+    "bike goes), naming the bike and tick, before the physics steps it.\n";
 
 struct script_line {
     double time;
@@ -341,6 +342,17 @@ void print_messages() {
     }
 }
 
+// 1, naming the first bike and the tick, when a bike's state ran away (bike_state_sound).
+int stop_when_unsound(const std::vector<bike*>& bikes, long tick) {
+    for (size_t n = 0; n < bikes.size(); ++n)
+        if (!bike_state_sound(bikes[n])) {
+            fprintf(stderr, "tarvik-run: bike %zu's state is not finite or ran away at tick %ld\n",
+                    n + 1, tick);
+            return 1;
+        }
+    return 0;
+}
+
 void print_bike(int n, const bike* b) {
     const dReal* p = dBodyGetPosition(b->body[frame_body]);
     printf("bike %d: at %.4f %.4f %.4f speed %.4f ft/s fork %.4f ft swingarm %.4f rad pitch %.4f "
@@ -445,19 +457,17 @@ int main(int argc, char** argv) {
             key_ride(bikes[n], &key_riders[n], tick, now);
         for (bike* b : bikes) bike_contacts(b);
         ride_after_contacts(o.ride, bikes.data(), o.bikes);
+        // As in the game's tick: no bike whose state ran away reaches the step, nor its
+        // post-step.
+        if ((status = stop_when_unsound(bikes, tick)) != 0) break;
         physics_world_step(tick_length);
+        if ((status = stop_when_unsound(bikes, tick)) != 0) break;
         for (bike* b : bikes) bike_post_step(b, 0);
         if (racing) race_after_post_step(o.bikes, riders, &race);
         ++race_state.tick_count;
         ride_after_step(ground, bikes[0], (tick + 1) * tick_length, &ride);
         for (size_t s = 0; s < series.size(); ++s)
             series[s].push_back(plot_value(bikes[0], o.plot_names[s]));
-        for (int n = 0; n < o.bikes; ++n)
-            if (!bike_state_finite(bikes[n])) {
-                fprintf(stderr, "tarvik-run: bike %d's state is not finite at tick %ld\n", n + 1,
-                        tick);
-                status = 1;
-            }
     }
     double elapsed = time_now_seconds() - start;
     printf("track %s, %d bike%s of %s, %ld ticks (%.2f s)\n", o.track.c_str(), o.bikes,

@@ -2,17 +2,21 @@
 // automatic shifting changes up where the gearing puts the upshift speeds and levels off at
 // the rev limit, and both brakes stop it from 60 ft/s no shorter than full grip allows.
 // Riding straight on level ground the symmetric bike stays upright by itself. Bikes whose
-// gear steps are wider than the shift band change up without hunting.
+// gear steps are wider than the shift band change up without hunting. A track whose tiles ask
+// for an endless rolling resistance is still ridden.
 #include "test_bike.h"
 
 #include "bike/catalogue.h"
 #include "bike/drivetrain.h"
 #include "bike/physics.h"
 #include "core/race_state.h"
+#include "resources/stream.h"
 #include "tools/mkdata/flat_ground.h"
 #include "track/terrain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,6 +131,36 @@ TEST_F(ride_test, both_brakes_from_60_ft_s_stop_beyond_the_full_grip_distance) {
     EXPECT_LT(distance, 1.6 * full_grip) << v0 << " ft/s, " << ticks << " ticks";
     EXPECT_LT(bike_speed(b), 0.5) << "stopped";
     EXPECT_LT(std::fabs(end.x - start.x), 3) << "straight on";
+}
+
+} // namespace
+
+namespace {
+
+// The tiles of a "tileinfo" text in place of the ground's own, every cell the first of them.
+void read_tileinfo(terrain* t, const std::string& text) {
+    stream* s = stream_open_text(text.data(), (int)text.size());
+    ASSERT_NE(s, nullptr);
+    tileinfo_read(t, s);
+    stream_close(s);
+    std::fill(t->tile_map.begin(), t->tile_map.end(), 0);
+}
+
+// Rolling resistance of a million pounds, or more, or endless: the loader holds it to what
+// any surface could ask, and two seconds at full throttle keep every body finite.
+TEST_F(ride_test, full_throttle_on_an_endless_rolling_resistance_stays_finite) {
+    const char* const values[] = {"1e6", "1e30", "inf"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        if (value != values[0]) TearDown(), SetUp();
+        read_tileinfo(&ground, std::string("roll_resist ") + value + " " + value + " 1\n" +
+                                   "friction " + value + " 1\naddtile\n");
+        b->throttle = 1;
+        for (int t = 0; t < 2 * 128; ++t) {
+            run_ticks(1);
+            ASSERT_TRUE(bike_state_finite(b)) << "tick " << t;
+        }
+    }
 }
 
 } // namespace

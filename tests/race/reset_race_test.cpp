@@ -10,9 +10,7 @@
 #include "core/bike_setup.h"
 #include "core/race_state.h"
 #include "platform/messages.h"
-#include "resources/files.h"
-#include "support/game_folders.h"
-#include "tools/mkdata/track_files.h"
+#include "small_track.h"
 #include "track/lineup.h"
 #include "track/track.h"
 
@@ -23,67 +21,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
-constexpr int size_log2 = 6, grid = 129, cells = 64;
-const char* wanted = "t";
-
-class reset_race_test : public game_folders {
-  protected:
-    void SetUp() override {
-        game_folders::SetUp();
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        put("terrain.hf",
-            heightfield_encode(size_log2, 2, 0, 20, std::vector<uint16_t>(grid * grid, 32768)));
-        put("shading.ppm", shading_encode(grid, std::vector<uint8_t>(grid * grid * 3, 200)));
-        put("tileinfo", "texture dirt.png\naddtile\n");
-        put("tilemap", std::string(cells * cells, '\0'));
-        std::string gates = "startinggate:\n";
-        for (int k = 0; k < 10; ++k) gates += "[ " + std::to_string(80 + 4 * k) + " 0 100 ] 0\n";
-        gates += "checkpoints:\n20 [ 100 0 60 ] [ 0 0 -1 ]\n20 [ 100 0 200 ] [ 0 0 1 ]\n"
-                 "20 [ 160 0 130 ] [ 1 0 0 ]\nfirstlap:\n0 1 2\nnormallap:\n0 1 2\n";
-        put("timing_gates", gates);
-        file_system_reset();
-        race_state = race_state_record{};
-        race_slots_clear();
-        race_timing = race_timing_record{};
-        bike_setup_reset();
-        ASSERT_TRUE(physics_world_create());
-        wanted = "t";
-        reset_hooks = {};
-        reset_hooks.track_folder = [] { return wanted; };
-    }
-    void TearDown() override {
-        for (rider_slot& s : race_state.slots) {
-            if (s.bike) bike_destroy(s.bike);
-            s.bike = nullptr;
-        }
-        bike_set_terrain(nullptr);
-        free_track();
-        physics_world_destroy();
-        reset_hooks = {};
-        race_timing = race_timing_record{};
-        game_folders::TearDown();
-    }
-    // The track goes into the user home, which is looked in before the game's data.
-    void put(const std::string& name, const std::string& bytes) {
-        std::filesystem::create_directories(home + "t");
-        std::ofstream(home + "t/" + name, std::ios::binary) << bytes;
-    }
-    static race_lineup lineup(std::initializer_list<int> codes) {
-        race_lineup l{};
-        int s = 0;
-        for (int c : codes) l.codes[s++] = c;
-        l.laps = 3;
-        return l;
-    }
-    static const dReal* frame(int slot) {
-        return dBodyGetPosition(bike_frame_body(race_state.slots[slot].bike));
-    }
-};
+class reset_race_test : public small_track {};
 
 TEST_F(reset_race_test, riders_stand_in_rows_behind_the_gate_clear_of_the_ground) {
     race_lineup l = lineup({lineup_human, lineup_robot, lineup_robot_2t, lineup_robot_4t,
