@@ -1,7 +1,8 @@
 // tests/tools/start_gate_test.cpp — the start gate as mkdata makes it. The flap model and its
 // collision shape, raised by the game's own flap animation, stand in front of the riders
 // taller than a front wheel; let down they lie forward, away from the riders, low enough to
-// be ridden over; the shape covers the model and keeps to it.
+// be ridden over; the shape covers the model and keeps to it. Rabbithill's grid has 40
+// places, each behind a flap of its own, the rows clear of each other's flaps raised or down.
 #include "bike/bike_info.h"
 #include "bike/shapes.h"
 #include "resources/files.h"
@@ -10,7 +11,10 @@
 #include "support/game_folders.h"
 #include "tools/mkdata/mkdata.h"
 #include "tools/mkdata/models.h"
+#include "tools/mkdata/rabbithill_layout.h"
 #include "track/start_flaps.h"
+#include "track/statues.h"
+#include "track/timing_gates.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,66 @@ TEST_F(start_gate_data, the_shape_covers_the_model_and_keeps_to_it) {
             off = std::min(off, to_triangle(vec3_from(&s.centre.x), t[0], t[1], t[2]));
         EXPECT_LT(off, s.radius / 2) << "a sphere away from the flap: " << s.centre.x << " "
                                      << s.centre.y << " " << s.centre.z;
+    }
+}
+
+// Rabbithill's start gate: where the flaps and the bikes on the places stand, along the track
+// and across it.
+TEST_F(start_gate_data, every_place_on_rabbithill_has_a_flap_of_its_own_clear_of_the_rows) {
+    timing_gates g{};
+    for (const data_file& f : make_tracks()) {
+        if (f.path != "rabbithill/timing_gates") continue;
+        stream* s = stream_open_text(f.bytes.data(), (int)f.bytes.size());
+        ASSERT_EQ(timing_gates_read(s, &g), 1);
+        stream_close(s);
+    }
+    ASSERT_EQ(g.places.size(), (size_t)start_grid_places);
+    // The flap's footprint, raised and down, in its own frame (x across, z toward the
+    // riders), from its collision shape.
+    double across = 0, from = 1e9, to = -1e9;
+    for (bool raised : {true, false})
+        for (const posed_point& q : shape_points(*shape_of_flap, flap_pose(raised))) {
+            if (q.p.y + q.radius < 0) continue;
+            across = std::max(across, std::fabs(q.p.x) + q.radius);
+            from = std::min(from, q.p.z - q.radius);
+            to = std::max(to, q.p.z + q.radius);
+        }
+    // A bike on a place: from its front tyre (the place is 0.625 ft ahead of the bike's
+    // front) to its rear tyre, and its bars across.
+    const bike_info& b = bike_info_shared();
+    double bike_front = 0.625 + b.front_wheel.position.z - wheel_outer_radius(b.front_wheel),
+           bike_back = 0.625 + b.rear_wheel.position.z + wheel_outer_radius(b.rear_wheel),
+           bike_across = std::fabs(b.bar_grip[0].x) + 0.2;
+    for (size_t i = 0; i < g.places.size(); ++i) {
+        const start_place& p = g.places[i];
+        // The place's frame: ahead along its heading, left across it.
+        vec3 ahead = {-std::sin(p.heading), 0, -std::cos(p.heading)}, left = {ahead.z, 0, -ahead.x};
+        vec3 at = {p.position[0], 0, p.position[2]};
+        int own = 0;
+        for (size_t j = 0; j < g.places.size(); ++j) {
+            statue_entry f = start_gate_flap(g.places[j]);
+            vec3 d = vec3{f.position[0], 0, f.position[2]} - at;
+            double along = dot(d, ahead), side = dot(d, left);
+            // The flap's footprint seen from this place (the flaps all face the same way).
+            double near_end = along - to, far_end = along - from;
+            bool in_line = std::fabs(side) < across + bike_across;
+            EXPECT_NEAR(g.places[j].heading, p.heading, 1e-6);
+            if (j == i) {
+                EXPECT_LT(std::fabs(side), 0.01);
+                EXPECT_GT(near_end, -bike_front) << "the own flap is ahead of the front tyre";
+                EXPECT_LT(near_end + bike_front, 8) << "within a few feet of it, place " << i;
+                ++own;
+                continue;
+            }
+            if (!in_line) continue;
+            EXPECT_TRUE(far_end < -bike_back - 0.5 || near_end > -bike_front)
+                << "flap " << j << " reaches the bike on place " << i;
+            // Nothing of another flap between this place and its own flap.
+            if (near_end > -bike_front) {
+                EXPECT_GT(near_end, 3 - from) << j << " before " << i;
+            }
+        }
+        EXPECT_EQ(own, 1);
     }
 }
 
