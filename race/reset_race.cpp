@@ -215,7 +215,8 @@ int reset_race(const race_lineup* in) {
     show_texture_memory();
     model_collect();
 
-    for (start_flap& f : current_track.flaps) f.fall = 1;
+    start_flaps_reset(current_track.flaps, current_track.ground, race_state.tick_count,
+                      race_state.start_tick);
     if (lineup.time_trial) restart_attempt();
     results_recompute();
     view_leader_when_empty();

@@ -161,9 +161,8 @@ int parse_options(int argc, char** argv, options* o) {
             return 0;
         }
     }
-    if (o->bikes < 1 || o->bikes > start_grid_rows * start_grid_columns) {
-        fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n",
-                start_grid_rows * start_grid_columns);
+    if (o->bikes < 1 || o->bikes > start_grid_places) {
+        fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n", start_grid_places);
         return 0;
     }
     if ((o->follow_line || o->key_rider) && o->track != "rabbithill") {
