@@ -51,14 +51,11 @@ class field_edge : public game_in_process {
     void SetUp() override {
         game_in_process::SetUp();
         if (HasFatalFailure()) return;
-        const char* argv[] = {"tarvik", "--nosound", "--hidden-hud", "--lock-fps", "16"};
-        ASSERT_EQ(startup(5, (char**)argv, &window), startup_run_loop);
         race_lineup gate_1{};
         gate_1.codes[0] = 1;
         gate_1.laps = 3;
-        race_reset(&gate_1);
-        menu_set_page(no_menu);
-        ASSERT_TRUE(track_loaded());
+        start_race(gate_1);
+        if (HasFatalFailure()) return;
         b = race_state.slots[0].bike;
         ASSERT_NE(b, nullptr);
         // Across the field to its west edge, facing east into it as on the start straight.
@@ -72,14 +69,6 @@ class field_edge : public game_in_process {
         ASSERT_NEAR(p[0], x, 1) << "standing at the edge";
     }
 
-    void frames(int count) {
-        for (int k = 0; k < count; ++k) ASSERT_TRUE(main_loop_frame(window));
-    }
-    picture shot(const char* keep_as) {
-        loop_state.screenshot_pending = 1;
-        frames(1);
-        return last_screenshot(keep_as);
-    }
     // One frame of the view drawn by the game over a back buffer filled with the marker, as
     // the game would show it (the menu over it when one is open).
     picture over_marker(int view, const char* keep_as) {

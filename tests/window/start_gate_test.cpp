@@ -62,27 +62,16 @@ class start_gate : public game_in_process {
     void SetUp() override {
         game_in_process::SetUp();
         if (HasFatalFailure()) return;
-        const char* argv[] = {"tarvik", "--nosound", "--hidden-hud", "--lock-fps", "16"};
-        ASSERT_EQ(startup(5, (char**)argv, &window), startup_run_loop);
         race_lineup forty{};
         forty.codes[0] = 1; // the player on gate 1
         for (int g = 1; g < gate_count; ++g) forty.codes[g] = 2;
         forty.laps = 3;
-        race_reset(&forty);
-        menu_set_page(no_menu);
-        ASSERT_TRUE(track_loaded());
+        start_race(forty);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(current_track.flaps.size(), (size_t)gate_count);
         race_state.start_tick = race_state.tick_count + 4 * ticks_a_frame;
     }
 
-    void frames(int count) {
-        for (int k = 0; k < count; ++k) ASSERT_TRUE(main_loop_frame(window));
-    }
-    picture shot(const char* keep_as) {
-        loop_state.screenshot_pending = 1;
-        frames(1);
-        return last_screenshot(keep_as);
-    }
     // The scene from eye towards target, drawn as the game draws it.
     picture look(vec3 eye, vec3 target, const char* keep_as) {
         vec3 back = normalize(eye - target), right = normalize(cross({0, 1, 0}, back)),
