@@ -131,8 +131,9 @@ void pace_still_frame(game_window* window, uint64_t frame_start_ms) {
 }
 
 // Without vertical sync nothing holds the loop to the display: frames drawn faster than the
-// display shows them are lost work.
+// display shows them are lost work. Offline, a locked frame rate or the warp sets the pace.
 void limit_frame_rate(const game_window* window) {
+    if (!session_connected() && (run_settings.lock_fps > 0 || run_settings.warp)) return;
     double limit = frame_rate_limit(settings.max_fps, window->swap_waits, window->refresh_rate);
     if (limit != loop_state.max_frame_rate) {
         if (limit > 0)
