@@ -33,10 +33,10 @@ void type(unsigned long window, const char* keys) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 }
 
-void key(unsigned long window, const char* action, const char* name) {
-    std::string command =
-        "xdotool windowfocus --sync " + std::to_string(window) + " " + action + " " + name;
-    ASSERT_EQ(system(command.c_str()), 0) << action << " " << name;
+// Key presses and releases without typing ("keydown x", "keyup x keydown z").
+void keys(unsigned long window, const char* actions) {
+    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " " + actions;
+    ASSERT_EQ(system(command.c_str()), 0) << actions;
 }
 
 // Ticks recorded so far (the file is written a tick at a time, through a small buffer).
@@ -124,10 +124,13 @@ TEST(engine_ride, the_pitch_follows_the_throttle) {
     // the file lags the game by up to 3 ticks: the analysis keeps a window's margin.
     long pressed = wait_for_ticks(raw, 192);
     ASSERT_GE(pressed, 192) << "the ride did not start";
-    key(id, "keydown", "x");
+    keys(id, "keydown x");
     long released = wait_for_ticks(raw, pressed + 512);
-    key(id, "keyup", "x");
+    // The clutch pulled as the throttle closes: the engine, no longer driven by a bike
+    // coasting in gear, falls back toward idle on its own.
+    keys(id, "keyup x keydown z");
     long stopped = wait_for_ticks(raw, released + 320);
+    keys(id, "keyup z");
     type(id, "Escape Down Down Down Down Down Down Down Down Down Down Return");
     type(id, "q");
     EXPECT_EQ(wait_program(game, 20000), 0);
@@ -158,8 +161,8 @@ TEST(engine_ride, the_pitch_follows_the_throttle) {
     // From idle to the limiter while the throttle is held, and down again once it is let go.
     double before = median(part(f, on - 4, on - 1));
     double first = f[on], held = median(part(f, on + 2, off));
-    // Once let go, the engine slows; a bike coasting in gear drives it again, and the quieter
-    // sound's upper harmonics can cross the dead band, so the count is taken at its lowest.
+    // Once let go, the engine falls toward idle; the quieter sound's upper harmonics can cross
+    // the dead band now and then, so the count is taken at its lowest.
     std::vector<double> after = part(f, off + 1, end);
     double late = after.empty() ? held : *std::min_element(after.begin(), after.end());
     EXPECT_GT(held, 2 * before) << trace;
