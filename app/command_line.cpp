@@ -9,6 +9,7 @@
 #include "resources/files.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,23 +17,36 @@
 namespace {
 
 constexpr int keep_going = -1;
+constexpr int handed_on = -2; // the first look leaves --open-home to the full reading
 
 // Why reading stopped; kept while the options are tried in their order.
 struct reader {
     option_cursor cursor;
     const char* value;
-    int status; // keep_going, or the exit status
+    int status;                    // keep_going, or the exit status
+    run_settings_record* settings; // what the options set
+    // The first look for --help and --version, before the log and the user folder exist:
+    // it reports nothing and opens nothing, and its settings are thrown away.
+    bool first_look;
 };
 
-void bad_arg(reader* r, const char* name) {
-    fprintf(stderr, "Bad arg for %s\n", name);
+// Says on standard error why the command line is refused; only the full reading says it.
+__attribute__((format(printf, 2, 3))) void refuse(reader* r, const char* format, ...) {
     r->status = 1;
+    if (r->first_look) return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+}
+
+void bad_arg(reader* r, const char* name) {
+    refuse(r, "Bad arg for %s\n", name);
 }
 
 bool missing(reader* r, const char* name) {
     if (r->value) return false;
-    fprintf(stderr, "Missing value for %s\n", name);
-    r->status = 1;
+    refuse(r, "Missing value for %s\n", name);
     return true;
 }
 
@@ -150,9 +164,9 @@ void print_usage() {
 
 // Tries every option in order on the next argument; true when one matched (or failed).
 bool read_option(reader* r) {
-    run_settings_record& rs = run_settings;
-    run_settings_record& g = run_settings;
-    run_settings_record& e = run_settings;
+    run_settings_record& rs = *r->settings;
+    run_settings_record& g = rs;
+    run_settings_record& e = rs;
     int i;
     float f;
     r->value = nullptr;
@@ -168,7 +182,7 @@ bool read_option(reader* r) {
     else if (flag(r, "--nolearn"))
         g.learn_lines = 0;
     else if (flag(r, "--nommx")) {
-        if (rs.use_mmx) log_printf("Ignoring MMX\n");
+        if (rs.use_mmx && !r->first_look) log_printf("Ignoring MMX\n");
         rs.use_mmx = 0;
     } else if (flag(r, "--debug"))
         rs.debug_level = 1;
@@ -211,9 +225,9 @@ bool read_option(reader* r) {
         e.show_pause_text = 0;
     else if (flag(r, "--hidden-hud"))
         e.show_hud = 0;
-    else if (matches(r, "--bikes", true))
-        fprintf(stderr, "--bikes doesn't do anything anymore\n");
-    else if (loose_int_option(r, "--width", &rs.window_width)) {
+    else if (matches(r, "--bikes", true)) {
+        if (!r->first_look) fprintf(stderr, "--bikes doesn't do anything anymore\n");
+    } else if (loose_int_option(r, "--width", &rs.window_width)) {
     } else if (loose_int_option(r, "--height", &rs.window_height)) {
     } else if (atoi_option(r, "--depth", &e.color_depth)) {
     } else if (atoi_option(r, "--draw-fps", &g.draw_fps)) {
@@ -234,6 +248,10 @@ bool read_option(reader* r) {
         else
             memcpy(e.chase_center, c, sizeof c);
     } else if (flag(r, "--open-home")) {
+        if (r->first_look) {
+            r->status = handed_on;
+            return true;
+        }
         if (!open_home_folder()) {
             const char* home = home_folder(0);
             fprintf(stderr, "Can't open the folder %s (is xdg-open installed?)\n",
@@ -294,28 +312,44 @@ bool match_option(option_cursor* c, const char* name, const char** value) {
     return false;
 }
 
-int read_command_line(int argc, char** argv) {
-    reader r = {{argc - 1, argv + 1, false}, nullptr, keep_going};
-    while (r.cursor.left > 0) {
-        if (read_option(&r)) {
-            if (r.status != keep_going) return r.status;
+namespace {
+
+// Reads every argument in order; keep_going, or the status to stop with.
+int read_arguments(reader* r) {
+    run_settings_record& rs = *r->settings;
+    while (r->cursor.left > 0) {
+        if (read_option(r)) {
+            if (r->status != keep_going) return r->status;
             continue;
         }
         // Matched nothing: a bad option or a file. After "--" it is always a file.
-        if (r.cursor.left <= 0) break;
-        const char* argument = r.cursor.next[0];
-        --r.cursor.left;
-        ++r.cursor.next;
-        if (argument[0] == '-' && !r.cursor.end_of_options) {
-            fprintf(stderr, "bad option '%s'\n", argument);
+        if (r->cursor.left <= 0) break;
+        const char* argument = r->cursor.next[0];
+        --r->cursor.left;
+        ++r->cursor.next;
+        if (argument[0] == '-' && !r->cursor.end_of_options) {
+            refuse(r, "bad option '%s'\n", argument);
             return 1;
         }
-        if (run_settings.demo_argument) {
-            fprintf(stderr, "Too many files!\n");
+        if (rs.demo_argument) {
+            refuse(r, "Too many files!\n");
             return 1;
         }
-        run_settings.demo_argument = argument;
+        rs.demo_argument = argument;
     }
-    if (run_settings.server_address) run_settings.start_track = nullptr;
+    if (rs.server_address) rs.start_track = nullptr;
     return keep_going;
+}
+
+} // namespace
+
+int answer_help_or_version(int argc, char** argv) {
+    run_settings_record scratch = run_settings;
+    reader r = {{argc - 1, argv + 1, false}, nullptr, keep_going, &scratch, true};
+    return read_arguments(&r) == 0 ? 0 : keep_going;
+}
+
+int read_command_line(int argc, char** argv) {
+    reader r = {{argc - 1, argv + 1, false}, nullptr, keep_going, &run_settings, false};
+    return read_arguments(&r);
 }

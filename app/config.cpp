@@ -31,6 +31,7 @@ int_key int_keys_head[] = {
 int_key int_keys_tail[] = {
     {"billboard_optimize_lookahead", &settings.billboard_optimize_lookahead},
     {"message_lines", &settings.message_lines},
+    {"max_fps", &settings.max_fps},
 };
 
 // The graphics and view items, in the order the file carries them.

@@ -1,7 +1,8 @@
 // app/game_tick.cpp — one tick of 1/128 s in its fixed order: remote riders, rider
-// collisions, roost, the physics step, erosion, every bike's post-step, particles, the start
-// gate, the tick count, demos and the time trial. Deterministic: slot order throughout, no
-// clock, no unordered containers. Main thread only.
+// collisions, roost, the physics step (with the bikes whose state ran away taken out on both
+// sides of it), erosion, every bike's post-step, particles, the start gate, the tick count,
+// demos and the time trial. Deterministic: slot order throughout, no clock, no unordered
+// containers. Main thread only.
 #include "app/game_tick.h"
 
 #include "app/main_loop.h"
@@ -129,9 +130,14 @@ void game_tick() {
     if (race_state.time_trial) time_trial_note_gates();
     collide_riders(connected);
     emit_roost();
+    // The physics library ends the process on a body gone non-finite: a bike whose state ran
+    // away is taken out before the step sees it, and after the step before its post-step
+    // computes forces from it.
+    race_end_broken_rides();
     if (connected) for_remote_bikes(bike_save_velocities);
     physics_world_step(tick_length);
     if (connected) for_remote_bikes(bike_restore_velocities);
+    race_end_broken_rides();
     if (run_settings.erode > 0)
         for (int s = 0; s < slot_count; ++s)
             if (has_bike(s) && !is_remote(s)) terrain_erode(race_state.slots[s].bike);

@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "race/race.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int pause_text_row = 1, warmup_text_row = 28;
 constexpr int terrain_work_budget = 8000;
 constexpr float menu_volume_remote = 0.25f; // a menu over someone else's ride: quieter
-constexpr int idle_frame_ms = 100;          // the title's pace while no input comes
+constexpr int idle_frame_ms = 100;          // a still scene's pace while no input comes
 
 void refresh_view_mode() {
     int& view = loop_state.view_mode;
@@ -110,14 +111,37 @@ void update_cursor() {
         menu_hover_update(x, y);
 }
 
-// The title screen never changes by itself: while no input comes, a frame waits for input
-// up to idle_frame_ms instead of drawing the same picture again at once.
-void pace_idle_frame(game_window* window, uint64_t frame_start_ms) {
-    if (loop_state.view_mode != view_title || loop_state.frame_input ||
-        loop_state.screenshot_pending)
-        return;
+// Nothing on screen moves by itself: the title, or a game that stands (behind an offline
+// menu, or paused outside the editor) while no held control moves the view's camera.
+bool scene_still() {
+    const loop_state_record& L = loop_state;
+    if (L.view_mode == view_title) return true;
+    if (session_connected()) return false;
+    bool menu = menu_page() != no_menu;
+    if (menu && viewed_is_local()) return true;
+    return L.paused && L.view_mode != view_editor && (menu || !view_camera_moving(L.view_mode));
+}
+
+// A still scene would be drawn the same again at once: while no input comes, a frame waits
+// for some up to idle_frame_ms instead.
+void pace_still_frame(game_window* window, uint64_t frame_start_ms) {
+    if (!scene_still() || loop_state.frame_input || loop_state.screenshot_pending) return;
     int64_t spent = (int64_t)(time_now_ms() - frame_start_ms);
     if (spent < idle_frame_ms) window_wait_input(window, (int)(idle_frame_ms - spent));
+}
+
+// Without vertical sync nothing holds the loop to the display: frames drawn faster than the
+// display shows them are lost work. Offline, a locked frame rate or the warp sets the pace.
+void limit_frame_rate(const game_window* window) {
+    if (!session_connected() && (run_settings.lock_fps > 0 || run_settings.warp)) return;
+    double limit = frame_rate_limit(settings.max_fps, window->swap_waits, window->refresh_rate);
+    if (limit != loop_state.max_frame_rate) {
+        if (limit > 0)
+            log_printf("Frames a second at most: %g\n", limit);
+        else
+            log_printf("Frames a second not limited\n");
+    }
+    loop_state.max_frame_rate = limit;
 }
 
 } // namespace
@@ -148,17 +172,17 @@ bool main_loop_frame(game_window* window) {
     }
     if (!window_is_open(window)) return false;
     update_sound();
+    limit_frame_rate(window);
     frame_time_step();
     update_cursor();
     menu_frame_end();
     run_frame_ticks(window);
     if (run_settings.warp && loop_state.view_mode != view_title) warp_next_race();
-    if (loop_state.view_mode == view_title) {
-        pace_idle_frame(window, frame_start);
-        return true;
+    if (loop_state.view_mode != view_title) {
+        terrain_frame_update(terrain_work_budget);
+        message_retire(race_state.game_clock);
     }
-    terrain_frame_update(terrain_work_budget);
-    message_retire(race_state.game_clock);
+    pace_still_frame(window, frame_start);
     return true;
 }
 

@@ -38,6 +38,7 @@ struct loop_state_record {
     int screenshot_next;    // number of the next screenshot; 0 until the files were scanned
     int screenshot_pending; // the screenshot key was pressed: write the next frame
     int frame_input;        // input events taken or cursor moves seen in this frame
+    double max_frame_rate;  // frames a second drawn at most; 0 for no limit of the loop's own
 };
 extern loop_state_record loop_state;
 

@@ -117,6 +117,7 @@ int startup(int argc, char** argv, game_window** window_out) {
     settings_reset();
     bike_setup_reset();
     message_ring.clock = &race_state.game_clock;
+    if (answer_help_or_version(argc, argv) == 0) return 0; // before the data check makes the home
 
     ride_controls_init(); // 1
     run_settings.chase_distance = 10;
@@ -182,6 +183,7 @@ int startup(int argc, char** argv, game_window** window_out) {
         attach_controls(window);
         track_lists_create();
         camera_keyframes_create();
+        physics_failure_hook = write_config; // the game ends there: keep what the player set
         physics_world_create();
     }
     race_hooks_attach(window_is_open(window) ? window : nullptr);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr double longest_step = 0.125; // s: after a stall the game runs slow, not in a burst
 constexpr int warp_ticks = 100;
+constexpr int default_refresh_rate = 60; // Hz, when the display does not say
 
 void sleep_seconds(double seconds) {
     if (seconds <= 0) return;
@@ -32,6 +33,12 @@ void count_frame(double interval) {
 }
 
 } // namespace
+
+double frame_rate_limit(int max_fps, bool swap_waits, int refresh_rate) {
+    if (max_fps != 0) return max_fps > 0 ? max_fps : 0;
+    if (swap_waits) return 0;
+    return refresh_rate > 0 ? refresh_rate : default_refresh_rate;
+}
 
 double stretch_toward_server(double step, int server_tick_target) {
     double g = (server_tick_target - race_state.tick_count - 1) * tick_length;
@@ -59,8 +66,11 @@ double frame_time_step() {
     } else if (!connected && run_settings.warp) {
         step = warp_ticks * tick_length;
     } else {
-        while (w < tick_length) {
-            sleep_seconds(tick_length - w);
+        // At least a tick a frame, and no more frames than the display can show.
+        double shortest = tick_length;
+        if (L.max_frame_rate > 0) shortest = std::max(shortest, 1.0 / L.max_frame_rate);
+        while (w < shortest) {
+            sleep_seconds(shortest - w);
             now = time_now_seconds();
             w = now - L.last_frame_time;
         }

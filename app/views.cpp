@@ -249,6 +249,15 @@ void view_controls(int view_mode) {
     }
 }
 
+bool view_camera_moving(int view_mode) {
+    const float* out = loop_state.control_outputs;
+    bool steered = out[out_steer] != 0 || out[out_shift] != 0 || out[out_throttle] != 0 ||
+                   out[out_front_brake] != 0;
+    if (view_mode == view_chase) return steered && viewed_bike() && !viewed_is_local();
+    if (view_mode == view_free) return steered || view_state.free_speed != 0;
+    return false;
+}
+
 void camera_select(int index) {
     int last = (int)track_camera_list()->size() - 1;
     view_state.selected_camera = clamp(index, -1, last);

@@ -29,6 +29,9 @@ void view_change();
 void view_refresh_bike();
 // The chase view's and the free camera's own controls for this tick.
 void view_controls(int view_mode);
+// Whether the view's camera moves by itself or by the controls of the last tick: the free
+// camera flying, turning or still gliding, the chase view orbiting someone else.
+bool view_camera_moving(int view_mode);
 // Track camera by index; -1 is the free camera.
 void camera_select(int index);
 // Puts the free camera at a point (the race reset: above the viewed bike).

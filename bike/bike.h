@@ -229,6 +229,15 @@ const struct terrain* bike_terrain();
 // order) digested: 40 hex digits.
 std::string bike_state_sha1(bike* const* bikes, int count);
 bool bike_state_finite(const bike* b);
+// No body of a sound bike moves or spins near these; a step from below them can't overflow.
+constexpr double sound_speed_limit = 16384; // ft/s; bikes reach about 200
+constexpr double sound_spin_limit = 65536;  // rad/s; a wheel spinning free about 600
+// The bike can be stepped: its state finite, no body faster or spinning faster than the
+// limits, and the forces and torques set on it for the next step finite. The physics library
+// ends the process on a body that is not (a state past the limits is on its way there: a
+// runaway grows by orders of magnitude a tick), so the tick checks every bike before the
+// step, and after it, before the post-step computes forces from it.
+bool bike_state_sound(const bike* b);
 // Puts the bike at its build pose, turned to face (dir_x, dir_z) with the frame over (x, z),
 // its lower tyre the height above the ground (no ground: above 0).
 void bike_stand(bike* b, const struct terrain* t, double x, double z, double dir_x, double dir_z,
@@ -246,8 +255,11 @@ void bike_extrapolate(bike* b, int ticks);
 extern int stock_shapes;
 void check_stock_shapes(const char* expected_digest);
 
-// The physics world and its contact group, one per process.
+// The physics world and its contact group, one per process. Creating it routes the physics
+// library's messages to the log; its errors and failed internal checks, which it does not come
+// back from, are logged, the failure hook runs and the process ends through fatal_exit.
 int physics_world_create();
+extern void (*physics_failure_hook)(); // null: nothing to keep before the end
 void physics_world_destroy();
 // One step of one tick, then the contact group is emptied.
 void physics_world_step(double seconds);

@@ -40,8 +40,9 @@ void wheel_mass(dMass* m, const wheel_info& w) {
     centre(m);
 }
 
-// Two legs tilted with the rake. atan2 of the upward axis keeps a vertical fork untilted and a
-// level one at a quarter turn without a division.
+// Two legs along the steering axis, their tops leaning back with the rake: turned about x by
+// atan(dz/dy). atan2 keeps a vertical fork untilted and a level one at a quarter turn without
+// a division.
 void fork_mass(dMass* m, const bike_info& i) {
     vec3 axis = v(i.steer_position) - v(i.fork_position);
     double half = i.fork_spacing / 2;
@@ -53,7 +54,7 @@ void fork_mass(dMass* m, const bike_info& i) {
         dMassTranslate(&leg, x, 0, 0);
         dMassAdd(m, &leg);
     }
-    rotate_about_x(m, std::atan2(-axis.z, axis.y));
+    rotate_about_x(m, std::atan2(axis.z, axis.y));
     centre(m);
 }
 

@@ -1,5 +1,6 @@
 // bike/bike_state.cpp — a whole field of bikes as bytes: the digest that shows two runs ended
-// in the same state, the check for a state gone non-finite, and standing a bike on the ground.
+// in the same state, the checks for a state gone non-finite or running away, and standing a
+// bike on the ground.
 #include "bike/physics.h"
 
 #include "track/terrain.h"
@@ -61,6 +62,23 @@ bool bike_state_finite(const bike* b) {
     for (dBodyID body : b->body)
         each_state_value(body, [&](double v) { finite = finite && std::isfinite(v); });
     return finite;
+}
+
+bool bike_state_sound(const bike* b) {
+    if (!bike_in_world(b)) return true;
+    if (!bike_state_finite(b)) return false;
+    for (dBodyID body : b->body) {
+        const dReal* v = dBodyGetLinearVel(body);
+        const dReal* w = dBodyGetAngularVel(body);
+        const dReal* f = dBodyGetForce(body);
+        const dReal* t = dBodyGetTorque(body);
+        if (!(dCalcVectorLength3(v) < sound_speed_limit) ||
+            !(dCalcVectorLength3(w) < sound_spin_limit))
+            return false;
+        for (int c = 0; c < 3; ++c)
+            if (!std::isfinite(f[c]) || !std::isfinite(t[c])) return false;
+    }
+    return true;
 }
 
 void bike_stand(bike* b, const terrain* t, double x, double z, double dir_x, double dir_z,

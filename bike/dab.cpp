@@ -1,11 +1,11 @@
 // bike/dab.cpp — the rider's foot: put down at low speed it holds the bike up, turns a fallen
 // bike back toward the track, and lifts a bike lying on its side. Also the foot's drawn
 // position, raised here and lowered after every pass.
+#include "bike/body_contacts.h"
 #include "bike/rider_control.h"
 #include "bike/rider_forces.h"
 
 #include "core/race_state.h"
-#include "track/terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +23,14 @@ void foot_down(bike* b) {
     b->dab_level = std::min(1.0f, b->dab_level + (float)(foot_rate * tick_length));
 }
 
-// The rider, reaching out by the seat height and a foot more, finds the ground.
+// The rider, reaching out by the seat height and a foot more, finds the ground: in any
+// direction, so a slope beside him is nearer than the ground straight below.
 bool rider_reaches_ground(const bike* b) {
-    const terrain* t = bike_terrain();
-    if (!t) return false;
-    const dReal* p = dBodyGetPosition(b->body[rider_body]);
-    double reach = b->info.rider_position.y + 1;
-    return p[1] - (double)terrain_height(t, p[0], p[2]) <= reach;
+    vec3 point, normal;
+    double depth;
+    vec3 rider = vec3_from(dBodyGetPosition(b->body[rider_body]));
+    return sphere_terrain(bike_terrain(), rider, b->info.rider_position.y + 1, &point, &normal,
+                          &depth) != 0;
 }
 
 // Past its last gate when the leader has finished, a fallen rider is done.

@@ -93,6 +93,11 @@ int auto_shift_gear(const bike_info& info, int gear, float implied_rpm) {
         return gear;
     candidate = clamp(candidate, 0, gear_slots - 1);
     while (candidate > 0 && !(info.gear_ratio[candidate] > 0)) --candidate;
+    // A step down wider than the band would land at the upshift speed and shift straight back
+    // up at the next look: the gearbox would hunt. Stay until the lower gear is below it.
+    if (candidate < gear && info.gear_ratio[gear] > 0 &&
+        implied_rpm * info.gear_ratio[candidate] / info.gear_ratio[gear] >= info.upshift_rpm)
+        return gear;
     return candidate;
 }
 

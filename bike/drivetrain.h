@@ -13,5 +13,6 @@ float torque_table_at(const float table[torque_entries], float engine_speed);
 // nothing below auto_rpms, all of it 2000 rpm above.
 float clutch_engagement(float rpm, float auto_rpms, float clutch);
 // The gear the automatic shifter picks at the engine speed the rear wheel implies; the
-// same gear when that speed lies between the thresholds.
+// same gear when that speed lies between the thresholds, or when the gear below would turn
+// the engine at the upshift speed or above.
 int auto_shift_gear(const bike_info& info, int gear, float implied_rpm);

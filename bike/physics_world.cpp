@@ -1,13 +1,18 @@
-// bike/physics_world.cpp — the one ODE world of the process (gravity 32 ft/s² down) and the
-// contact joint group every tick's temporary joints go into. Main thread only.
+// bike/physics_world.cpp — the one ODE world of the process (gravity 32 ft/s² down), the
+// contact joint group every tick's temporary joints go into, and what becomes of the physics
+// library's messages and failures. Main thread only.
 #include "bike/physics.h"
 
 #include "core/race_state.h"
 #include "core/vec3.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+
+void (*physics_failure_hook)();
 
 namespace {
 constexpr double gravity = -32; // ft/s², y is up
@@ -26,6 +31,33 @@ void log_message(int number, const char* format, va_list args) {
     char text[512];
     vsnprintf(text, sizeof text, format, args);
     log_printf("Physics message %d (%d so far): %s\n", number, messages, text);
+}
+
+// A failure the library does not come back from: it ends the process itself (exit on an
+// error, abort on a failed internal check) once the handler returns, and its own state is
+// broken by then, so there is no going on. What it said is committed to the log, the game
+// keeps its configuration through the hook, and the player sees why the game ends. Bikes
+// that run away are taken out of the world before they can lead here (bike_state_sound).
+[[noreturn]] void fail(const char* kind, int number, const char* format, va_list args) {
+    static bool failing = false;
+    if (failing) _Exit(1); // the way out failed in the library again
+    failing = true;
+    char text[512];
+    vsnprintf(text, sizeof text, format, args);
+    log_printf("\x13"
+               "FLUSH");
+    log_printf("Physics %s %d: %s\n", kind, number, text);
+    if (physics_failure_hook) physics_failure_hook();
+    char shown[600];
+    snprintf(shown, sizeof shown, "The physics failed and the game must end:\n%s", text);
+    fatal_exit(shown);
+}
+
+void log_error(int number, const char* format, va_list args) {
+    fail("error", number, format, args);
+}
+void log_internal_error(int number, const char* format, va_list args) {
+    fail("internal error", number, format, args);
 }
 } // namespace
 
@@ -59,6 +91,8 @@ dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, doubl
 int physics_world_create() {
     dInitODE2(0);
     dSetMessageHandler(log_message);
+    dSetErrorHandler(log_error);
+    dSetDebugHandler(log_internal_error);
     // The bike's masses and the stepper's stability rest on double precision.
     if (!dCheckConfiguration("ODE_double_precision")) {
         log_printf("The physics library is not built for double precision\n");

@@ -96,8 +96,10 @@ bool visit_cell(const terrain* t, const tyre_contact* tyre, const tyre_pose& pos
 }
 
 // The n-th index from the middle of lo..hi-1 outward: middle, one below, one above, ...
+// Of an even count the middle is the upper of the two, which leaves one more index below it
+// than above: going below first, the order ends at the lowest and misses none.
 int middle_out(int lo, int hi, int n) {
-    int mid = lo + (hi - lo - 1) / 2;
+    int mid = lo + (hi - lo) / 2;
     int step = (n + 1) / 2;
     return n % 2 == 1 ? mid - step : mid + step;
 }

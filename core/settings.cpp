@@ -117,6 +117,7 @@ void settings_reset() {
     s.playback_mode = make_choice("playback_mode", "Playback Mode", playback_names, 0);
     s.billboard_optimize_lookahead = 8;
     s.message_lines = 5;
+    s.max_fps = 0;
     s.bindings[bind_throttle] = binding("throttle_key", "Throttle", "x");
     s.bindings[bind_front_brake] = binding("front_brake_key", "Front Brake", "c");
     s.bindings[bind_rear_brake] = binding("rear_brake_key", "Rear Brake", "v");

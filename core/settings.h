@@ -101,6 +101,9 @@ struct settings_record {
     setting_choice playback_mode;
     int billboard_optimize_lookahead;
     int message_lines;
+    // Frames a second drawn at most: 0 the display's refresh rate when the buffer swap does
+    // not wait for it, below 0 no limit. --lock-fps takes its place.
+    int max_fps;
     control_binding bindings[binding_count];
 };
 extern settings_record settings;

@@ -8,7 +8,7 @@
 // The clock the platform reads; the default one is the monotonic clock of the system.
 struct clock_ops {
     uint64_t (*now_ms)();       // milliseconds since an arbitrary start, never going back
-    void (*sleep_ms)(uint32_t); // sleep at least that many milliseconds (0: yield)
+    void (*sleep_ms)(uint32_t); // sleep at least that many milliseconds (0: yield a moment)
 };
 
 // Replaces the clock (null restores the system clock). Not thread-safe: set before use.

@@ -1,4 +1,5 @@
-// platform/memory.cpp — xmalloc, the out-of-memory exit and the table of interned texts.
+// platform/memory.cpp — xmalloc, the out-of-memory exit (the one fatal exit, shared with
+// other failures the game can't go on from) and the table of interned texts.
 #include "platform/audio.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -19,12 +20,16 @@ constexpr int intern_first_capacity = 16;
 
 } // namespace
 
-void out_of_memory() {
-    // Nothing is logged: the log itself may need memory.
+void fatal_exit(const char* text) {
     audio_close_for_exit();
     window_close_for_exit();
-    error_box("Error", "Out of virtual memory");
+    error_box("Error", "%s", text);
     exit(1);
+}
+
+void out_of_memory() {
+    // Nothing is logged: the log itself may need memory.
+    fatal_exit("Out of virtual memory");
 }
 
 void* xmalloc(size_t size) {

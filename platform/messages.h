@@ -32,6 +32,9 @@ const char* message_visible_line(int i);
 // "Out of virtual memory" and exits with status 1.
 void* xmalloc(size_t size);
 [[noreturn]] void out_of_memory();
+// The end of a process that cannot go on: closes sound and window, shows the text in a box
+// titled "Error" and exits with status 1. Logs nothing: the caller has said what happened.
+[[noreturn]] void fatal_exit(const char* text);
 
 // A permanent copy of the text; equal texts give the same pointer. Linear search: meant
 // for the few hundred names of settings and bindings, not for hot paths.

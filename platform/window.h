@@ -37,6 +37,8 @@ struct game_window {
     bool has_gl{}; // a GL context is current on the main thread
     bool threaded{};
     bool fullscreen_active{}; // the display mode has been changed for this window
+    bool swap_waits{};        // the buffer swap waits for the display's refresh (vsync)
+    int refresh_rate{};       // Hz of the display the window is on; 0 when unknown
     window_frame frame{};
     window_mode_request request{};
     input_device* devices{};                   // newest first

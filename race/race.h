@@ -77,6 +77,11 @@ int rider_is_straggler(int slot);
 // collisions, no sound).
 int straggler_apart(int slot, int own);
 
+// Takes every bike whose state is not sound (bike_state_sound) out of the race: its slot is
+// emptied, the player told, and the view moves on when it watched that bike. Run by the tick
+// just before the physics step and just after it. Returns the number taken out.
+int race_end_broken_rides();
+
 // The time trial: gates passed before the tick, evaluated after it.
 void time_trial_note_gates();
 void time_trial_tick();

@@ -75,7 +75,8 @@ void attach_track() {
     race_timing.gates = &t.gates;
     race_timing.flaps = &t.flaps;
     race_timing.ground = t.ground;
-    race_timing.track_folder = t.path;
+    // The folder's own name: a game name's "@" only tells the file system where to look.
+    race_timing.track_folder = t.folder.c_str() + (t.folder[0] == '@' ? 1 : 0);
     race_timing.touches_ground = bike_touches_ground;
 }
 
@@ -214,7 +215,8 @@ int reset_race(const race_lineup* in) {
     show_texture_memory();
     model_collect();
 
-    for (start_flap& f : current_track.flaps) f.fall = 1;
+    start_flaps_reset(current_track.flaps, current_track.ground, race_state.tick_count,
+                      race_state.start_tick);
     if (lineup.time_trial) restart_attempt();
     results_recompute();
     view_leader_when_empty();

@@ -82,12 +82,17 @@ bool rode_stretch(const bike* b, int a, int m) {
 }
 
 // The usual time from gate a to gate m over the riders who rode all of it; on the
-// repeating lap every lap a rider rode counts, each rider weighing the same.
+// repeating lap every lap a rider rode counts, earlier laps as well as later ones (a leader
+// who cuts on the last lap is judged by the laps the lapped field rode), each rider weighing
+// the same.
 double typical_time(int a, int m) {
     auto key = std::make_pair(a, m);
     auto found = race_timing.typical_cache.find(key);
     if (found != race_timing.typical_cache.end()) return found->second;
-    bool repeating = a >= first_lap_gates() && lap_gates() > 0;
+    int lap = lap_gates();
+    bool repeating = a >= first_lap_gates() && lap > 0;
+    // The same stretch on the earliest lap of the repeating part.
+    int first_shift = repeating ? -((a - first_lap_gates()) / lap) * lap : 0;
     double sum = 0;
     int riders = 0;
     for (int s = 0; s < slot_count; ++s) {
@@ -95,7 +100,7 @@ double typical_time(int a, int m) {
         if (!b) continue;
         double rider_sum = 0;
         int laps = 0;
-        for (int shift = 0; m + shift < b->gates_passed; shift += lap_gates()) {
+        for (int shift = first_shift; m + shift < b->gates_passed; shift += lap) {
             if (rode_stretch(b, a + shift, m + shift)) {
                 rider_sum += gate_tick(b, m + shift) - gate_tick(b, a + shift);
                 ++laps;

@@ -32,7 +32,7 @@ struct race_timing_record {
     const timing_gates* gates;
     std::vector<start_flap>* flaps;
     ground_view ground;
-    std::string track_folder;
+    std::string track_folder; // the folder as the results name it, without "@" ("rabbithill")
     // 1 while the bike's tyres or body touch the ground (null: never); placing a rider
     // raises it until this says no.
     int (*touches_ground)(bike* b);

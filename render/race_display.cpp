@@ -146,7 +146,9 @@ double gate_gap_seconds(const rider_gates& self, const rider_gates& other) {
 double pit_board_gap(const rider_gates* order, int count, int index) {
     if (count < 2 || index < 0 || index >= count) return 0;
     int other = index == 0 ? 1 : index - 1;
-    return -gate_gap_seconds(order[index], order[other]);
+    // The other's time minus this rider's, taken the right way round: negating this rider's
+    // gap would turn every gap of nothing into -0, which the board prints as "-0.0".
+    return gate_gap_seconds(order[other], order[index]);
 }
 
 std::string race_length_text(int laps, int time_limit_ticks) {

@@ -1,7 +1,8 @@
-// render/sky.cpp — the sky box: five pictures on the sides and top of a cube around the eye.
-// It goes in after the ground, at the far end of the depth range and only where the depth is
-// still clear: the picture of a box drawn first and covered by the ground, without shading
-// the half of the screen the ground covers.
+// render/sky.cpp — the sky box: five pictures on the sides and top of a cube around the eye,
+// and its floor in the colours of the sides' bottom edges. It goes in after the ground, at the
+// far end of the depth range and only where the depth is still clear: the picture of a box
+// drawn first and covered by the ground, without shading the half of the screen the ground
+// covers.
 #include "render/scene_parts.h"
 
 #include "platform/gl.h"
@@ -25,6 +26,7 @@ constexpr float sides[5][4][3] = {
 };
 constexpr float corners_uv[4][2] = {
     {edge_low, edge_high}, {edge_high, edge_high}, {edge_high, edge_low}, {edge_low, edge_low}};
+constexpr float below[3] = {0, -1, 0}; // the middle of the floor
 
 // Each side's texture and whether its minification filter is the plain bilinear one.
 struct side_filter {
@@ -69,6 +71,24 @@ void choose_filter(int side, unsigned texture, float focal) {
                      plain ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
 }
 
+// The floor below a side: its bottom row of texels drawn in to the point under the eye. Off
+// the edge of the field a camera looking down sees past the sides, where no ground lies; the
+// floor fills that with the sides' own colours instead of leaving the last frame's pixels.
+void draw_floor_part(int side) {
+    const float* left = sides[side][0];
+    const float* right = sides[side][1];
+    gl.Begin(GL_TRIANGLES);
+    gl.TexCoord2f(edge_low, edge_high);
+    gl.Vertex3f(left[0] * sky_scale, left[1] * sky_scale, left[2] * sky_scale);
+    gl.TexCoord2f(0.5f, edge_high);
+    gl.Vertex3f(below[0] * sky_scale, below[1] * sky_scale, below[2] * sky_scale);
+    gl.TexCoord2f(edge_high, edge_high);
+    gl.Vertex3f(right[0] * sky_scale, right[1] * sky_scale, right[2] * sky_scale);
+    gl.End();
+    render_stats.triangles += 1;
+    render_stats.vertices += 3;
+}
+
 } // namespace
 
 void sky_draw(float focal) {
@@ -96,6 +116,7 @@ void sky_draw(float focal) {
         gl.End();
         render_stats.triangles += 2;
         render_stats.vertices += 4;
+        if (side < 4) draw_floor_part(side);
     }
     gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl.Enable(GL_CULL_FACE);

@@ -12,6 +12,7 @@
 #include "race/race.h"
 #include "resources/images.h"
 #include "tools/mkdata/rabbithill_layout.h"
+#include "tools/run_keys.h"
 #include "tools/run_line.h"
 #include "tools/run_race.h"
 #include "tools/run_script.h"
@@ -51,6 +52,11 @@ const char* const usage =
     "  --follow-line     every bike rides rabbithill's centreline; prints the lap times\n"
     "  --startup-setup   the bikes take the game's start-up setup (Stability 100), not the\n"
     "                    values a bike is created with\n"
+    "  --key-rider       every bike rides rabbithill's centreline as a keyboard player would:\n"
+    "                    the keys only down or up, each held at least 0.1 s, pressed 0.15 s\n"
+    "                    after what they answer; prints the lap times and the key presses\n"
+    "  --stability S     with the start-up setup at Stability S (0..100) instead of 100\n"
+    "  --arcade 0|1      with the start-up setup, Arcade Physics off or on (default on)\n"
     "  --race-laps N     with --follow-line: a race of N laps; the riders wait for the gate,\n"
     "                    the gates are counted, and the run ends when the results are final\n"
     "                    and every rider has ridden the laps by its own measure too;\n"
@@ -58,7 +64,8 @@ const char* const usage =
     "  --results-home DIR  the user home the results file goes to (DIR/Tarvik/); default the\n"
     "                    user's own\n"
     "\n"
-    "Stops with status 1 when a bike's state turns non-finite, naming the bike and tick.\n";
+    "Stops with status 1 when a bike's state turns non-finite or runs away (faster than any\n"
+    "bike goes), naming the bike and tick, before the physics steps it.\n";
 
 struct script_line {
     double time;
@@ -72,7 +79,9 @@ struct options {
     std::string results_home;
     int bikes = 1, race_laps = 0;
     double seconds = 10;
-    bool follow_line = false, startup_setup = false;
+    bool follow_line = false, startup_setup = false, key_rider = false;
+    double stability = 100;
+    int arcade = -1; // -1: the start-up setup's own
     std::vector<std::string> plot_names;
     ride_options ride;
 };
@@ -114,6 +123,18 @@ int parse_options(int argc, char** argv, options* o) {
             o->results_home = argv[++k];
         } else if (a == "--startup-setup") {
             o->startup_setup = true;
+        } else if (a == "--key-rider") {
+            o->key_rider = true;
+        } else if (a == "--stability" && has_value) {
+            o->stability = atof(argv[++k]);
+            o->startup_setup = true;
+            if (!(o->stability >= 0 && o->stability <= 100)) {
+                fprintf(stderr, "tarvik-run: --stability must be 0 to 100\n");
+                return 0;
+            }
+        } else if (a == "--arcade" && has_value) {
+            o->arcade = atoi(argv[++k]) != 0;
+            o->startup_setup = true;
         } else if (a == "--plot" && has_value) {
             o->plot = argv[++k];
             while (k + 1 < argc && argv[k + 1][0] != '-') {
@@ -140,13 +161,17 @@ int parse_options(int argc, char** argv, options* o) {
             return 0;
         }
     }
-    if (o->bikes < 1 || o->bikes > start_grid_rows * start_grid_columns) {
-        fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n",
-                start_grid_rows * start_grid_columns);
+    if (o->bikes < 1 || o->bikes > start_grid_places) {
+        fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n", start_grid_places);
         return 0;
     }
-    if (o->follow_line && o->track != "rabbithill") {
-        fprintf(stderr, "tarvik-run: --follow-line knows rabbithill's line only\n");
+    if ((o->follow_line || o->key_rider) && o->track != "rabbithill") {
+        fprintf(stderr, "tarvik-run: %s knows rabbithill's line only\n",
+                o->follow_line ? "--follow-line" : "--key-rider");
+        return 0;
+    }
+    if (o->follow_line && o->key_rider) {
+        fprintf(stderr, "tarvik-run: --follow-line or --key-rider, not both\n");
         return 0;
     }
     if (o->race_laps != 0 && (!o->follow_line || o->race_laps < 1 || o->race_laps > 99)) {
@@ -316,6 +341,17 @@ void print_messages() {
     }
 }
 
+// 1, naming the first bike and the tick, when a bike's state ran away (bike_state_sound).
+int stop_when_unsound(const std::vector<bike*>& bikes, long tick) {
+    for (size_t n = 0; n < bikes.size(); ++n)
+        if (!bike_state_sound(bikes[n])) {
+            fprintf(stderr, "tarvik-run: bike %zu's state is not finite or ran away at tick %ld\n",
+                    n + 1, tick);
+            return 1;
+        }
+    return 0;
+}
+
 void print_bike(int n, const bike* b) {
     const dReal* p = dBodyGetPosition(b->body[frame_body]);
     printf("bike %d: at %.4f %.4f %.4f speed %.4f ft/s fork %.4f ft swingarm %.4f rad pitch %.4f "
@@ -382,6 +418,8 @@ int main(int argc, char** argv) {
             std::string model = bike_setup.bike;
             bike_setup_reset();
             bike_setup.bike = model;
+            bike_setup.stability.value = o.stability;
+            if (o.arcade >= 0) bike_setup.arcade.index = o.arcade;
             assists_apply_stability(bike_setup.stability.value);
             bike_apply_setup(b);
         } else if (!flat) {
@@ -392,6 +430,7 @@ int main(int argc, char** argv) {
     ride_log ride;
     long ticks = std::lround(o.seconds / tick_length);
     std::vector<line_rider> riders(o.follow_line ? o.bikes : 0);
+    std::vector<key_rider> key_riders(o.key_rider ? o.bikes : 0);
     std::vector<std::vector<double>> series(o.plot_names.size());
     size_t next_line = 0;
     int status = 0;
@@ -413,21 +452,21 @@ int main(int argc, char** argv) {
             else
                 line_ride(bikes[n], &riders[n], now);
         }
+        for (size_t n = 0; n < key_riders.size(); ++n)
+            key_ride(bikes[n], &key_riders[n], tick, now);
         for (bike* b : bikes) bike_contacts(b);
         ride_after_contacts(o.ride, bikes.data(), o.bikes);
+        // As in the game's tick: no bike whose state ran away reaches the step, nor its
+        // post-step.
+        if ((status = stop_when_unsound(bikes, tick)) != 0) break;
         physics_world_step(tick_length);
+        if ((status = stop_when_unsound(bikes, tick)) != 0) break;
         for (bike* b : bikes) bike_post_step(b, 0);
         if (racing) race_after_post_step(o.bikes, riders, &race);
         ++race_state.tick_count;
         ride_after_step(ground, bikes[0], (tick + 1) * tick_length, &ride);
         for (size_t s = 0; s < series.size(); ++s)
             series[s].push_back(plot_value(bikes[0], o.plot_names[s]));
-        for (int n = 0; n < o.bikes; ++n)
-            if (!bike_state_finite(bikes[n])) {
-                fprintf(stderr, "tarvik-run: bike %d's state is not finite at tick %ld\n", n + 1,
-                        tick);
-                status = 1;
-            }
     }
     double elapsed = time_now_seconds() - start;
     printf("track %s, %d bike%s of %s, %ld ticks (%.2f s)\n", o.track.c_str(), o.bikes,
@@ -437,6 +476,9 @@ int main(int argc, char** argv) {
     for (int n = 0; n < o.bikes; ++n) print_bike(n + 1, bikes[n]);
     ride_print(ride);
     if (o.follow_line && !line_report(riders, tick * tick_length)) status = 1;
+    if (o.key_rider) {
+        if (!key_report(key_riders, tick * tick_length)) status = 1;
+    }
     if (racing && !race_report(o.bikes, race)) status = 1;
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;

@@ -1,4 +1,6 @@
-// track/billboards.cpp — the "billboards" file and its tinted texture names.
+// track/billboards.cpp — the "billboards" file and its tinted texture names. A billboard keeps
+// its height above the ground beside its world height, so that saving writes back what was
+// read.
 #include "track/billboards.h"
 
 #include "resources/stream.h"
@@ -41,8 +43,16 @@ void billboards_read(stream* s, std::vector<billboard_entry>* list) {
     list->clear();
     billboard_entry b;
     char name[1024];
-    while (s && stream_scanf(s, " [ %f %f %f ] %f %f %1023s ", &b.position[0], &b.position[1],
-                             &b.position[2], &b.width, &b.height, name) == 6) {
+    for (int entry = 1;
+         s && stream_scanf(s, " [ %f %f %f ] %f %f %1023s ", &b.position[0], &b.position[1],
+                           &b.position[2], &b.width, &b.height, name) == 6;
+         ++entry) {
+        const float values[] = {b.position[0], b.position[1], b.position[2], b.width, b.height};
+        if (!track_values_sound(values, 5)) {
+            track_value_refused("billboards", ("billboard " + std::to_string(entry)).c_str());
+            continue;
+        }
+        b.ground_y = b.position[1];
         billboard_texture_parse(name, &b.texture, b.tint);
         list->push_back(b);
     }
@@ -51,7 +61,7 @@ void billboards_read(stream* s, std::vector<billboard_entry>* list) {
 std::string billboards_format(const std::vector<billboard_entry>& list) {
     std::string out;
     for (const billboard_entry& b : list) {
-        text_printf(&out, "[%f %f %f] %f %f ", b.position[0], b.position[1], b.position[2], b.width,
+        text_printf(&out, "[%f %f %f] %f %f ", b.position[0], b.ground_y, b.position[2], b.width,
                     b.height);
         out += billboard_texture_written(b.texture, b.tint) + "\n";
     }

@@ -25,6 +25,7 @@ void cameras_read(stream* s, const ground_view& ground, int checkpoint_count, tr
     c->list.clear();
     for (int& g : c->gate_camera) g = -1;
     next_camera next;
+    int cameras = 0; // "addcamera" lines so far
     std::string line;
     while (s && stream_read_line(s, &line)) {
         // The first word picks the line's kind; the numbers follow it.
@@ -42,10 +43,25 @@ void cameras_read(stream* s, const ground_view& ground, int checkpoint_count, tr
                 if (n >= 0 && n < checkpoint_count && n < gate_camera_entries)
                     next.gates.push_back(n);
         } else if (word == "fov" && stream_scanf(v, "%f", &a[0]) == 1) {
-            next.fov = std::fabs(a[0]);
+            // A view needs an angle between none and a half turn.
+            if (std::fabs(a[0]) > 0 && std::fabs(a[0]) < 180)
+                next.fov = std::fabs(a[0]);
+            else
+                track_value_refused("cameras", "fov");
         } else if (word == "autofovsize" && stream_scanf(v, "%f", &a[0]) == 1) {
-            next.auto_fov_size = std::fabs(a[0]);
+            if (track_values_sound(a, 1))
+                next.auto_fov_size = std::fabs(a[0]);
+            else
+                track_value_refused("cameras", "autofovsize");
         } else if (word == "addcamera" && stream_scanf(v, "%f %f %f", &a[0], &a[1], &a[2]) == 3) {
+            // A refused camera takes the values given for it along.
+            ++cameras;
+            if (!track_values_sound(a, 3)) {
+                track_value_refused("cameras", ("camera " + std::to_string(cameras)).c_str());
+                next = next_camera{};
+                stream_close(v);
+                continue;
+            }
             camera cam{};
             cam.x = a[0];
             cam.y = (float)(ground_at(ground, a[0], a[2]) + a[1]);

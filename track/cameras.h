@@ -29,7 +29,9 @@ struct track_cameras {
 
 // Reads the file (null: missing) into c, emptied first. Cameras stand at the ground height
 // plus their y. Checkpoint numbers of "gate" lines must be below checkpoint_count; others are
-// ignored. Logs the count with debug_level.
+// ignored. A camera with a number that is not finite or beyond track_value_limit, a field of
+// view not within 0..180 degrees, or such an "autofovsize" is refused with a message (a
+// refused camera's settings go with it). Logs the count with debug_level.
 void cameras_read(stream* s, const ground_view& ground, int checkpoint_count, track_cameras* c);
 // The file that reads back as c (with y the height above the ground).
 std::string cameras_format(const track_cameras& c, const ground_view& ground);

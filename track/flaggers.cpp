@@ -20,20 +20,35 @@ bool read_names(stream* s, std::string* names, int count) {
     return true;
 }
 
-bool read_start_marshal(stream* s, start_marshal* m) {
-    return stream_scanf(s, " [ %f %f %f ] [ %f %f %f ] %f %f %f ", &m->from[0], &m->from[1],
-                        &m->from[2], &m->to[0], &m->to[1], &m->to[2], &m->width, &m->height,
-                        &m->walk_time) == 9 &&
-           read_names(s, m->textures, 5);
+// Each reader: false when the entry does not match (reading stops there); a matching entry
+// whose numbers are not sound is refused with a message (*sound false) and reading goes on.
+bool sound_entry(const float* values, int count, const std::string& entry, bool* sound) {
+    *sound = track_values_sound(values, count);
+    if (!*sound) track_value_refused("flaggers", entry.c_str());
+    return true;
 }
 
-bool read_lap_board(stream* s, lap_board* b) {
-    return stream_scanf(s, " [ %f %f %f ] %f %f ", &b->position[0], &b->position[1],
-                        &b->position[2], &b->width, &b->height) == 5 &&
-           read_names(s, b->textures, 4);
+bool read_start_marshal(stream* s, start_marshal* m, bool* sound) {
+    if (stream_scanf(s, " [ %f %f %f ] [ %f %f %f ] %f %f %f ", &m->from[0], &m->from[1],
+                     &m->from[2], &m->to[0], &m->to[1], &m->to[2], &m->width, &m->height,
+                     &m->walk_time) != 9 ||
+        !read_names(s, m->textures, 5))
+        return false;
+    const float values[] = {m->from[0], m->from[1], m->from[2], m->to[0],    m->to[1],
+                            m->to[2],   m->width,   m->height,  m->walk_time};
+    return sound_entry(values, 9, "the start marshal", sound);
 }
 
-bool read_flag_marshal(stream* s, int checkpoint_count, flag_marshal* m) {
+bool read_lap_board(stream* s, lap_board* b, bool* sound) {
+    if (stream_scanf(s, " [ %f %f %f ] %f %f ", &b->position[0], &b->position[1], &b->position[2],
+                     &b->width, &b->height) != 5 ||
+        !read_names(s, b->textures, 4))
+        return false;
+    const float values[] = {b->position[0], b->position[1], b->position[2], b->width, b->height};
+    return sound_entry(values, 5, "the lap board", sound);
+}
+
+bool read_flag_marshal(stream* s, int checkpoint_count, int entry, flag_marshal* m, bool* sound) {
     if (stream_scanf(s, " [ %f %f %f ] %f %f %d %d %d %d", &m->position[0], &m->position[1],
                      &m->position[2], &m->width, &m->height, &m->checkpoints[0], &m->checkpoints[1],
                      &m->checkpoints[2], &m->checkpoints[3]) != 9 ||
@@ -41,7 +56,8 @@ bool read_flag_marshal(stream* s, int checkpoint_count, flag_marshal* m) {
         return false;
     for (int& c : m->checkpoints)
         c = c < -1 ? -1 : c > checkpoint_count - 1 ? checkpoint_count - 1 : c;
-    return true;
+    const float values[] = {m->position[0], m->position[1], m->position[2], m->width, m->height};
+    return sound_entry(values, 5, "flag marshal " + std::to_string(entry), sound);
 }
 
 double clamp01d(double v) {
@@ -53,12 +69,16 @@ double clamp01d(double v) {
 void flaggers_read(stream* s, int checkpoint_count, flaggers* f) {
     *f = flaggers{};
     if (!s) return;
-    f->has_start_marshal = read_start_marshal(s, &f->marshal);
-    if (!f->has_start_marshal) return;
-    f->has_lap_board = read_lap_board(s, &f->board);
-    if (!f->has_lap_board) return;
+    bool sound;
+    if (!read_start_marshal(s, &f->marshal, &sound)) return;
+    f->has_start_marshal = sound;
+    if (!sound) f->marshal = start_marshal{};
+    if (!read_lap_board(s, &f->board, &sound)) return;
+    f->has_lap_board = sound;
+    if (!sound) f->board = lap_board{};
     flag_marshal m;
-    while (read_flag_marshal(s, checkpoint_count, &m)) f->marshals.push_back(m);
+    for (int entry = 1; read_flag_marshal(s, checkpoint_count, entry, &m, &sound); ++entry)
+        if (sound) f->marshals.push_back(m);
 }
 
 std::string flaggers_format(const flaggers& f) {

@@ -40,7 +40,9 @@ struct flaggers {
 };
 
 // Reads the file (null: missing) into f, emptied first. Reading stops at the first entry
-// that does not match; checkpoint numbers are held within -1..checkpoint_count - 1.
+// that does not match; checkpoint numbers are held within -1..checkpoint_count - 1. An entry
+// with a number that is not finite or beyond track_value_limit is refused with a message and
+// reading goes on: a refused start marshal or lap board is not there (has_... 0).
 void flaggers_read(stream* s, int checkpoint_count, flaggers* f);
 // The file that reads back as f. Flag marshals are written only after the marshal and the
 // lap board, which the file's order needs before them.

@@ -1,6 +1,7 @@
 // track/lighting.cpp — the "lighting" file: one keyword and its value per line. The values
 // are checked here so that the renderer can use them as they stand: the clip planes are
-// held in range and a sun vector that can't be made a unit vector is refused.
+// held in range, a sun vector that can't be made a unit vector is refused, and so is any
+// other number that is not finite or beyond track_value_limit.
 #include "track/lighting.h"
 
 #include "core/vec3.h"
@@ -47,6 +48,7 @@ bool read_value(lighting_record* l, std::vector<flare_element>* flare, const std
     if (key == "sun_vector" || key == "sun_color" || key == "ambient" || key == "global_ambient" ||
         key == "flare_point" || key == "flare_vector") {
         if (stream_scanf(v, " [ %f %f %f ] ", &a[0], &a[1], &a[2]) != 3) return false;
+        if (!track_values_sound(a, 3)) return false;
         if (key == "sun_vector") {
             // A sun with no direction (or an endless one) has no unit vector.
             double length =
@@ -72,13 +74,17 @@ bool read_value(lighting_record* l, std::vector<flare_element>* flare, const std
         if (stream_scanf(v, " [ %f %f ] [ %f %f %f ] %f %1023s", &e.place[0], &e.place[1],
                          &e.color[0], &e.color[1], &e.color[2], &e.size, name) != 7)
             return false;
+        const float values[] = {e.place[0], e.place[1], e.color[0], e.color[1], e.color[2], e.size};
+        if (!track_values_sound(values, 6)) return false;
         e.texture = name;
         if ((int)flare->size() < flare_element_limit) flare->push_back(e);
         return true;
     }
     if (key == "fog") {
         float density;
-        if (stream_scanf(v, " [ %f %f %f ] %f ", &a[0], &a[1], &a[2], &density) != 4) return false;
+        if (stream_scanf(v, " [ %f %f %f ] %f ", &a[0], &a[1], &a[2], &density) != 4 ||
+            !track_values_sound(a, 3) || !track_values_sound(&density, 1))
+            return false;
         memcpy(l->fog_color, a, sizeof a);
         l->fog_density = density;
         return true;
@@ -91,7 +97,8 @@ bool read_value(lighting_record* l, std::vector<flare_element>* flare, const std
     }
     if (key == "near_plane" || key == "far_plane") {
         float plane;
-        if (stream_scanf(v, "%f", &plane) != 1) return false;
+        // Held to their range: an endless far plane is the farthest one.
+        if (stream_scanf(v, "%f", &plane) != 1 || std::isnan(plane)) return false;
         if (key == "near_plane") {
             l->near_plane = clamp(plane, near_plane_min, near_plane_max);
             if (l->far_plane < l->near_plane) l->far_plane = l->near_plane;

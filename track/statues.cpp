@@ -40,9 +40,15 @@ void statues_read(stream* s, std::vector<statue_entry>* list) {
     list->clear();
     statue_entry e;
     char model[1024], texture[1024], shape[1024];
-    while (s &&
-           stream_scanf(s, " [ %f %f %f ] %f %1023s %1023s %1023s ", &e.position[0], &e.position[1],
-                        &e.position[2], &e.heading, model, texture, shape) == 7) {
+    for (int entry = 1;
+         s && stream_scanf(s, " [ %f %f %f ] %f %1023s %1023s %1023s ", &e.position[0],
+                           &e.position[1], &e.position[2], &e.heading, model, texture, shape) == 7;
+         ++entry) {
+        const float values[] = {e.position[0], e.position[1], e.position[2], e.heading};
+        if (!track_values_sound(values, 4)) {
+            track_value_refused("statues", ("statue " + std::to_string(entry)).c_str());
+            continue;
+        }
         e.model = from_file(model);
         e.texture = from_file(texture);
         e.shape = from_file(shape);

@@ -22,7 +22,8 @@ constexpr const char* start_flap_texture = "@startgate.ppm";
 constexpr const char* start_flap_shape = "@startgate.shp";
 
 // Reads the file (null: missing) into list, emptied first, up to the first line that does not
-// match.
+// match. A statue with a number that is not finite or beyond track_value_limit is refused with
+// a message and reading goes on.
 void statues_read(stream* s, std::vector<statue_entry>* list);
 std::string statues_format(const std::vector<statue_entry>& list);
 // Writes the file at path; "Can't open 'statues'" when it can't be created.

@@ -64,31 +64,49 @@ void sort_points(float (*points)[N], int count) {
             for (int c = 0; c < N; ++c) std::swap(points[j][c], points[j - 1][c]);
 }
 
-float min_speed(float speed) {
-    return speed > tile_min_speed ? speed : tile_min_speed;
+bool finite(float a, float b = 0, float c = 0) {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+// A value above its limit is held there, and the track's author told.
+float held(float value, float limit, const char* what) {
+    if (value <= limit) return value;
+    char text[message_line_bytes];
+    snprintf(text, sizeof text, "tileinfo warning: %s %g held at %g\n", what, value, limit);
+    print_message(text);
+    return limit;
+}
+
+// A curve value: below 0 is none, above the limit is held.
+float curve_value(float value, float limit, const char* what) {
+    return held(value >= 0 ? value : 0, limit, what);
+}
+
+float curve_speed(float speed, const char* what) {
+    return held(speed > tile_min_speed ? speed : tile_min_speed, tile_max_speed, what);
 }
 
 void add_friction(tile_builder* b, const char* arg) {
     float value, speed;
-    if (sscanf(arg, "%f %f", &value, &speed) != 2)
+    if (sscanf(arg, "%f %f", &value, &speed) != 2 || !finite(value, speed))
         return warn("tileinfo warning: bad friction parameters\n");
     if (b->friction_points == tile_curve_points)
         return warn("tileinfo warning: too many friction points\n");
     float* p = b->current.friction[b->friction_points++];
-    p[0] = value >= 0 ? value : 0;
-    p[1] = min_speed(speed);
+    p[0] = curve_value(value, tile_max_grip, "friction");
+    p[1] = curve_speed(speed, "friction speed");
 }
 
 void add_roll_resist(tile_builder* b, const char* arg) {
     float low, high, speed;
-    if (sscanf(arg, "%f %f %f", &low, &high, &speed) != 3)
+    if (sscanf(arg, "%f %f %f", &low, &high, &speed) != 3 || !finite(low, high, speed))
         return warn("tileinfo warning: bad roll_resist parameters\n");
     if (b->roll_points == tile_curve_points)
         return warn("tileinfo warning: too many roll_resist points\n");
     float* p = b->current.roll_resist[b->roll_points++];
-    p[0] = low >= 0 ? low : 0;
-    p[1] = high >= 0 ? high : 0;
-    p[2] = min_speed(speed);
+    p[0] = curve_value(low, tile_max_roll_resist, "roll_resist");
+    p[1] = curve_value(high, tile_max_roll_resist, "roll_resist");
+    p[2] = curve_speed(speed, "roll_resist speed");
 }
 
 // Splits at blanks; a double quote starts a part that may hold blanks up to the next quote.
@@ -113,14 +131,16 @@ std::vector<std::string> roost_words(const char* arg) {
     return words;
 }
 
+void warn_bad(const char* key) {
+    std::string name(key, strlen(key) - 1);
+    warn("tileinfo warning: bad %s\n", name.c_str());
+}
+
 // The number after a key; a bad one is reported and strtod's result kept.
 double roost_number(const char* text, const char* key) {
     char* end;
     double v = strtod(text, &end);
-    if (end == text) {
-        std::string name(key, strlen(key) - 1);
-        warn("tileinfo warning: bad %s\n", name.c_str());
-    }
+    if (end == text) warn_bad(key);
     return v;
 }
 
@@ -151,9 +171,17 @@ void add_roost(terrain* t, tile_builder* b, const char* arg) {
             if (roost_number(value, "splash=") != 0) r.kind = roost_splash;
         } else {
             known = false;
-            for (int i = 0; i < 12 && !known; ++i)
-                if (starts(w, float_keys[i]))
-                    *floats[i] = (float)roost_number(value, float_keys[i]), known = true;
+            for (int i = 0; i < 12 && !known; ++i) {
+                if (!starts(w, float_keys[i])) continue;
+                known = true;
+                // Counts, speeds and sizes that are not finite are refused: the field keeps
+                // its default.
+                float v = (float)roost_number(value, float_keys[i]);
+                if (std::isfinite(v))
+                    *floats[i] = v;
+                else
+                    warn_bad(float_keys[i]);
+            }
             for (int i = 0; i < 4 && !known; ++i)
                 if (starts(w, colour_keys[i]))
                     *colours[i] = byte_value<uint8_t>(roost_number(value, colour_keys[i]), 0, 255),
@@ -177,7 +205,7 @@ bool set_erode(tile_builder* b, const char* keyword, const char* arg) {
     for (int i = 0; i < erode_field_count; ++i) {
         if (strcmp(keyword, names[i]) != 0) continue;
         float v;
-        if (sscanf(arg, "%f", &v) == 1)
+        if (sscanf(arg, "%f", &v) == 1 && std::isfinite(v))
             b->current.erode[i] = v;
         else
             warn("tileinfo warning: bad %s\n", names[i]);
@@ -295,12 +323,23 @@ void texturelist_read(terrain* t, stream* s) {
         while (!texture.empty() && (texture.back() == '\n' || texture.back() == '\r'))
             texture.pop_back();
 
-        // As in "tileinfo": a negative (or unreadable) grip or resistance counts as none.
+        // As in "tileinfo": a negative grip or resistance counts as none, a large one is held
+        // to its limit. One that is not a number (or endless) counts as none: the line still
+        // names the tile its place in the table.
+        if (!finite(a, b, c)) {
+            warn("tileinfo warning: bad texturelist numbers\n");
+            if (!std::isfinite(a)) a = 0;
+            if (!std::isfinite(b)) b = 0;
+            if (!std::isfinite(c)) c = 0;
+        }
+        a = curve_value(a, tile_max_grip, "friction");
+        b = curve_value(b, tile_max_roll_resist, "roll_resist");
+        c = curve_value(c, tile_max_roll_resist, "roll_resist");
         tile tl = tile_defaults();
         for (int i = 0; i < tile_curve_points; ++i) {
-            tl.friction[i][0] = a >= 0 ? a : 0;
-            tl.roll_resist[i][0] = b >= 0 ? b : 0;
-            tl.roll_resist[i][1] = c >= 0 ? c : 0;
+            tl.friction[i][0] = a;
+            tl.roll_resist[i][0] = b;
+            tl.roll_resist[i][1] = c;
         }
         tl.roost[0] = roost_defaults(t);
         tl.texture_name = texture;

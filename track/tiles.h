@@ -16,6 +16,19 @@ constexpr int tile_curve_points = 8;
 constexpr int tile_roost_types = 4;
 constexpr float tile_min_speed = 9.536743e-7f; // 2^-20: a point's speed is never 0
 
+// What a tile may ask of the tyres; larger values are held to these at load. Each is well
+// beyond any real surface, and well within what the physics steps stably:
+// - grip: dry rubber on asphalt is about 1, a racing slick about 2; 10 is still "sticks",
+//   while an endless grip times a contact with no load is not a number;
+// - rolling resistance, lbf: deep mud holds a bike and rider of 400 lb back with about 120;
+//   1000 is more than twice their weight. The force is applied for a whole tick, so millions
+//   throw the wheels back and forth ever faster until the physics fails;
+// - curve speeds, ft/s: bikes reach about 200; squared in single precision, 2^16 stays far
+//   from overflow.
+constexpr float tile_max_grip = 10;
+constexpr float tile_max_roll_resist = 1000;
+constexpr float tile_max_speed = 65536;
+
 // A texture as the ground renderer keeps it: a GL handle, or the pixels of the software mode.
 struct ground_texture {
     unsigned id = 0;
@@ -66,9 +79,12 @@ struct tile_table {
 
 // A tile with every default ("tileinfo" ones: no roost).
 tile tile_defaults();
-// Reads "tileinfo" lines into the table, warning about bad ones. Always 1.
+// Reads "tileinfo" lines into the table, warning about bad ones. Always 1. Numbers that are
+// not finite are refused (the line, or the roost word, has no effect); grips, resistances and
+// speeds beyond the limits above are held to them, with a warning.
 int tileinfo_read(terrain* t, stream* s);
-// The older one-tile-a-line format.
+// The older one-tile-a-line format; its numbers are checked as "tileinfo" checks them, and a
+// number that is not finite counts as none (0), with a warning.
 void texturelist_read(terrain* t, stream* s);
 // Gives every tile its transition code from the texture names.
 void tiles_set_transitions(tile_table* table);

@@ -21,24 +21,44 @@ bool next_is(stream* s, int c) {
     return stream_peekc(s) == c;
 }
 
+void refused(const char* what, int entry) {
+    track_value_refused("timing_gates", (what + std::to_string(entry)).c_str());
+}
+
 void read_places(stream* s, timing_gates* g) {
     start_place p;
-    while (next_is(s, '[') && stream_scanf(s, " [ %f %f %f ] %f ", &p.position[0], &p.position[1],
-                                           &p.position[2], &p.heading) == 4) {
+    for (int entry = 1;
+         next_is(s, '[') && stream_scanf(s, " [ %f %f %f ] %f ", &p.position[0], &p.position[1],
+                                         &p.position[2], &p.heading) == 4;
+         ++entry) {
+        const float values[] = {p.position[0], p.position[1], p.position[2], p.heading};
+        if (!track_values_sound(values, 4)) {
+            refused("start place ", entry);
+            continue;
+        }
         p.heading = wrap_angle(p.heading);
         if ((int)g->places.size() < start_place_limit) g->places.push_back(p);
     }
 }
 
-void read_checkpoints(stream* s, timing_gates* g) {
+// Later checkpoints can't move up in place of a refused one: the lap lists name them by
+// their place. A bad checkpoint leaves the track without timing (bad_checkpoints counts).
+void read_checkpoints(stream* s, timing_gates* g, int* bad_checkpoints) {
     checkpoint c;
-    for (;;) {
+    for (int entry = 1;; ++entry) {
         int c0 = (stream_scanf(s, " "), stream_peekc(s));
         // A checkpoint line starts with its width: a number, never a section word.
         if (!(isdigit(c0) || c0 == '-' || c0 == '+' || c0 == '.')) return;
         if (stream_scanf(s, "%f [ %f %f %f ] [ %f %f %f ] ", &c.width, &c.center[0], &c.center[1],
                          &c.center[2], &c.normal[0], &c.normal[1], &c.normal[2]) != 7)
             return;
+        const float values[] = {c.width,     c.center[0], c.center[1], c.center[2],
+                                c.normal[0], c.normal[1], c.normal[2]};
+        if (!track_values_sound(values, 7)) {
+            refused("checkpoint ", entry);
+            ++*bad_checkpoints;
+            continue;
+        }
         if ((int)g->checkpoints.size() < checkpoint_limit) g->checkpoints.push_back(c);
     }
 }
@@ -86,11 +106,12 @@ int gates_for_laps(const timing_gates& g, int laps) {
 int timing_gates_read(stream* s, timing_gates* g) {
     *g = timing_gates{};
     char word[64];
+    int bad_checkpoints = 0;
     while (s && stream_scanf(s, "%63s", word) == 1) {
         if (!strcmp(word, "startinggate:"))
             read_places(s, g);
         else if (!strcmp(word, "checkpoints:"))
-            read_checkpoints(s, g);
+            read_checkpoints(s, g, &bad_checkpoints);
         else if (!strcmp(word, "firstlap:"))
             read_entries(s, &g->first_lap);
         else if (!strcmp(word, "normallap:"))
@@ -101,7 +122,7 @@ int timing_gates_read(stream* s, timing_gates* g) {
     int count = (int)g->checkpoints.size();
     g->first_lap_timed = clamp_entries(&g->first_lap, count);
     g->lap_timed = clamp_entries(&g->lap, count);
-    if (count == 0 || g->first_lap_timed == 0 || g->lap_timed == 0) {
+    if (count == 0 || g->first_lap_timed == 0 || g->lap_timed == 0 || bad_checkpoints > 0) {
         g->checkpoints.clear();
         g->first_lap.clear();
         g->lap.clear();

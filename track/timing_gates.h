@@ -35,9 +35,11 @@ struct timing_gates {
 };
 
 // Reads the file (null: a missing file) into g, emptied first. Returns 1 when the track has
-// timing: at least one checkpoint and two lap lists that each time at least one gate;
-// otherwise the checkpoints and lap lists are left empty (the start places stay). Entries
-// past a section's limit are read and dropped. Logs the counts with debug_level.
+// timing: at least one checkpoint, none refused, and two lap lists that each time at least one
+// gate; otherwise the checkpoints and lap lists are left empty (the start places stay). Entries
+// past a section's limit are read and dropped. A start place or checkpoint with a number that
+// is not finite or beyond track_value_limit is refused with a message. Logs the counts with
+// debug_level.
 int timing_gates_read(stream* s, timing_gates* g);
 // The file that reads back as g; an empty section is left out.
 std::string timing_gates_format(const timing_gates& g);

@@ -4,8 +4,21 @@
 #include "platform/messages.h"
 #include "resources/stream.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+
+bool track_values_sound(const float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!(std::fabs(values[i]) <= track_value_limit)) return false; // also NaN
+    return true;
+}
+
+void track_value_refused(const char* file, const char* entry) {
+    char text[message_line_bytes];
+    snprintf(text, sizeof text, "Error reading %s: Bad value in %s\n", file, entry);
+    print_message(text);
+}
 
 bool stream_read_line(stream* s, std::string* line) {
     line->clear();

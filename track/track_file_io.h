@@ -7,6 +7,19 @@
 
 struct stream;
 
+// A coordinate, height or size in a track file beyond this (ft) places nothing on any track
+// (the largest height field is 8192 samples a side: this leaves 128 ft between them), and a
+// heading beyond it (rad) has no precision left. Entries holding such a value, or one that is
+// not finite, are refused: taken as they stand they put objects nowhere and orientations
+// out of numbers, and bikes go through them.
+constexpr float track_value_limit = 1048576;
+
+// Every value finite and within +-track_value_limit.
+bool track_values_sound(const float* values, int count);
+// Tells the player that an entry of a track file was refused:
+// "Error reading <file>: Bad value in <entry>".
+void track_value_refused(const char* file, const char* entry);
+
 // The next line without its line feed (and carriage return); false at the end of the data.
 // A line of any length is read whole.
 bool stream_read_line(stream* s, std::string* line);

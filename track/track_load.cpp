@@ -126,7 +126,8 @@ void read_billboards() {
     billboards_read(s, &list);
     stream_close(s);
     for (billboard_entry& b : list) {
-        b.position[1] += (float)ground_at(current_track.ground, b.position[0], b.position[2]);
+        b.position[1] =
+            (float)ground_at(current_track.ground, b.position[0], b.position[2]) + b.ground_y;
         b.texture_id = load_texture(b.texture);
         current_track.billboards.push_back(std::move(b));
     }

@@ -81,9 +81,11 @@ void setup_choices_read() {
     for (int k = 0; k < 4; ++k) gear_choice_read(k);
 }
 
-// The setup's changes reach the bike the player rides once bikes take a setup; until then
-// the values wait in the setup record, which the race reset hands to every new bike.
-void apply_setup_to_ridden_bike() {}
+// The whole setup goes to the bike the player rides at once, mid-ride too; a watched robot,
+// remote rider or ghost keeps its own.
+void apply_setup_to_ridden_bike() {
+    if (viewed_is_local()) bike_apply_setup(viewed_bike());
+}
 
 // The description other players see has changed; the session sends it once it has one.
 void rider_description_changed() {}

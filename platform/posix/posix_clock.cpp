@@ -1,10 +1,14 @@
-// platform/posix/posix_clock.cpp — CLOCK_MONOTONIC in milliseconds, nanosleep and yield.
+// platform/posix/posix_clock.cpp — CLOCK_MONOTONIC in milliseconds and nanosleep.
 #include "platform/posix/posix_clock.h"
 
-#include <sched.h>
 #include <time.h>
 
 namespace {
+
+// The yield that ends every precise sleep. sched_yield returns at once on an idle core, so
+// waiting out the last millisecond with it spins; a nap this short still wakes well within
+// one step of the millisecond clock.
+constexpr long yield_nap_ns = 100000;
 
 uint64_t monotonic_ms() {
     timespec now;
@@ -13,11 +17,7 @@ uint64_t monotonic_ms() {
 }
 
 void monotonic_sleep(uint32_t ms) {
-    if (ms == 0) {
-        sched_yield();
-        return;
-    }
-    timespec wait = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000};
+    timespec wait = {(time_t)(ms / 1000), ms ? (long)(ms % 1000) * 1000000 : yield_nap_ns};
     while (nanosleep(&wait, &wait) != 0) {
     }
 }

@@ -120,6 +120,17 @@ bool create_window(game_window* w, bool fullscreen, int color_bits, int alpha_bi
     return true;
 }
 
+// The refresh rate of the display the window is on, for the frame loop's pace without
+// vertical sync.
+void read_refresh_rate(game_window* w) {
+    sdl_window* n = native(w);
+    SDL_DisplayMode m;
+    int display = SDL_GetWindowDisplayIndex(n->window);
+    int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &m) == 0 ? m.refresh_rate : 0;
+    if (hz != w->refresh_rate) log_printf("Display refresh rate %d Hz\n", hz);
+    w->refresh_rate = hz;
+}
+
 bool create_gl(game_window* w) {
     sdl_window* n = native(w);
     n->context = SDL_GL_CreateContext(n->window);
@@ -134,6 +145,8 @@ bool create_gl(game_window* w) {
         log_printf("Swap interval %d\n", SDL_GL_GetSwapInterval());
     else
         log_printf("No swap interval: %s\n", SDL_GetError());
+    w->swap_waits = SDL_GL_GetSwapInterval() != 0;
+    read_refresh_rate(w);
     return true;
 }
 
@@ -315,6 +328,7 @@ void pump(game_window* w) {
             queue(w, input_close, true, SDL_GetTicks(), base);
             break;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) read_refresh_rate(w);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 std::lock_guard<std::mutex> hold(w->window_lock);
                 w->width = e.window.data1;
@@ -346,12 +360,18 @@ void swap(game_window* w) {
 
 bool set_fullscreen(game_window* w, int width, int height, bool desktop_size) {
     SDL_Window* window = native(w)->window;
-    if (desktop_size) return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-    SDL_DisplayMode mode = {0, width, height, 0, nullptr};
-    SDL_DisplayMode closest;
-    if (!SDL_GetClosestDisplayMode(0, &mode, &closest)) return false;
-    SDL_SetWindowDisplayMode(window, &closest);
-    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+    bool ok;
+    if (desktop_size) {
+        ok = SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    } else {
+        SDL_DisplayMode mode = {0, width, height, 0, nullptr};
+        SDL_DisplayMode closest;
+        if (!SDL_GetClosestDisplayMode(0, &mode, &closest)) return false;
+        SDL_SetWindowDisplayMode(window, &closest);
+        ok = SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+    }
+    read_refresh_rate(w); // a mode of its own may run at another rate
+    return ok;
 }
 
 bool set_windowed(game_window* w, int width, int height) {
@@ -360,6 +380,7 @@ bool set_windowed(game_window* w, int width, int height) {
     SDL_SetWindowSize(window, width, height);
     SDL_SetWindowPosition(window, 0, 0);
     SDL_ShowWindow(window);
+    read_refresh_rate(w);
     return ok;
 }
 

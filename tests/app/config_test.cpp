@@ -72,6 +72,7 @@ TEST_F(config, changed_values_survive_the_round_trip) {
     set_choice(&settings.render_texture, "Shaders/Copy");
     run_settings.window_width = 1280;
     settings.spy = 1;
+    settings.max_fps = 75;
     bike_setup.number = "42";
     set_choice(&bike_setup.sticky_dab, "Yes");
     bike_setup.rider_mass_distribution.value = 0.4;
@@ -87,6 +88,7 @@ TEST_F(config, changed_values_survive_the_round_trip) {
     EXPECT_STREQ(choice_name(&settings.render_texture), "Shaders/Copy");
     EXPECT_EQ(run_settings.window_width, 1280);
     EXPECT_EQ(settings.spy, 1);
+    EXPECT_EQ(settings.max_fps, 75);
     EXPECT_EQ(bike_setup.number, "42");
     EXPECT_STREQ(choice_name(&bike_setup.sticky_dab), "Yes");
     EXPECT_DOUBLE_EQ(bike_setup.rider_mass_distribution.value, 0.4);

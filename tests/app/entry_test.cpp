@@ -72,29 +72,45 @@ TEST_F(entry, the_default_data_passes_the_check_and_lists_its_track) {
     EXPECT_NE(log.find("] rabbithill -> Rabbit Hill\n"), std::string::npos) << log;
 }
 
-TEST_F(entry, help_and_version_answer_and_end_with_status_0) {
-    for (const char* option : {"--help", "-h"}) {
-        std::string out = make_temp_folder() + "/out";
-        std::string errors;
-        EXPECT_EQ(run_program("/bin/sh",
-                              {"-c", std::string(TARVIK_BINARY) + " " + option + " >" + out},
-                              {"XDG_DATA_HOME=" + user}, &errors),
+// --help and --version answer before anything starts: without a display, in a fresh user
+// folder, they print, end with status 0 and leave no folder, log or file behind.
+TEST_F(entry, help_and_version_answer_before_anything_starts) {
+    const struct {
+        const char* option;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"--help",
+         {"Usage: tarvik", "--track FOLDER", "--lock-fps", "QD_HOME", "VEXO_OPTIONS",
+          "~/.local/share/Tarvik/"}},
+        {"-h", {"Usage: tarvik", "--version"}},
+        {"--version", {"Tarvik 2013-08-15-1195 snapshot\n"}},
+        {"--debug --version", {"Tarvik 2013-08-15-1195 snapshot\n"}},
+    };
+    for (const auto& c : cases) {
+        std::string data_home = make_temp_folder(), home = make_temp_folder();
+        std::string work = make_temp_folder(), out_folder = make_temp_folder();
+        std::string out = out_folder + "/out", errors;
+        std::string command = "unset DISPLAY WAYLAND_DISPLAY; cd " + work + " && exec " +
+                              TARVIK_BINARY + " " + c.option + " >" + out;
+        EXPECT_EQ(run_program("/bin/sh", {"-c", command},
+                              {"XDG_DATA_HOME=" + data_home, "HOME=" + home}, &errors),
                   0)
-            << option << errors;
+            << c.option << ": " << errors;
+        EXPECT_EQ(errors, "") << c.option;
         std::string text = read_file(out);
-        for (const char* part : {"Usage: tarvik", "--track FOLDER", "--lock-fps", "QD_HOME",
-                                 "VEXO_OPTIONS", "~/.local/share/Tarvik/"})
-            EXPECT_NE(text.find(part), std::string::npos) << option << ": " << part;
-        std::filesystem::remove_all(std::filesystem::path(out).parent_path());
+        for (const std::string& part : c.says)
+            EXPECT_NE(text.find(part), std::string::npos) << c.option << ": " << part;
+        for (const std::string& folder : {data_home, home, work})
+            EXPECT_TRUE(std::filesystem::is_empty(folder)) << c.option << " wrote in " << folder;
+        for (const std::string& folder : {data_home, home, work, out_folder})
+            std::filesystem::remove_all(folder);
     }
-    std::string out = make_temp_folder() + "/out", errors;
-    EXPECT_EQ(run_program("/bin/sh", {"-c", std::string(TARVIK_BINARY) + " --version >" + out},
-                          {"XDG_DATA_HOME=" + user}, &errors),
-              0);
-    EXPECT_EQ(read_file(out), "Tarvik 2013-08-15-1195 snapshot\n");
-    std::filesystem::remove_all(std::filesystem::path(out).parent_path());
+    // A command line that does not ask exactly for them is read as ever.
+    std::string errors;
     EXPECT_EQ(run({"--helpme"}, {}, &errors), 1);
     EXPECT_EQ(errors, "bad option '--helpme'\n");
+    EXPECT_EQ(run({"--nope", "--help"}, {}, &errors), 1);
+    EXPECT_EQ(errors, "bad option '--nope'\n");
 }
 
 TEST_F(entry, a_missing_track_is_named_with_the_one_used_instead) {

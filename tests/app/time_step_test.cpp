@@ -130,24 +130,3 @@ TEST_F(event_timing, pause_stops_the_game_tick) {
 }
 
 } // namespace
-
-namespace {
-
-using idle_title = loop_test;
-
-// The title screen never changes by itself: without input a frame waits up to 100 ms for
-// some; a frame that took input goes straight on.
-TEST_F(idle_title, a_frame_without_input_waits_and_one_with_input_does_not) {
-    const int idle_frame_ms = 100;
-    uint64_t before = fake_clock.now_ms;
-    ASSERT_TRUE(main_loop_frame(&window));
-    EXPECT_EQ(loop_state.view_mode, view_title);
-    EXPECT_GE(fake_clock.now_ms - before, (uint64_t)idle_frame_ms);
-    queue(key_z, 1, fake_clock.now_ms / 1000.0);
-    before = fake_clock.now_ms;
-    ASSERT_TRUE(main_loop_frame(&window));
-    EXPECT_EQ(loop_state.frame_input, 1);
-    EXPECT_LT(fake_clock.now_ms - before, (uint64_t)idle_frame_ms);
-}
-
-} // namespace

@@ -96,6 +96,32 @@ TEST_F(bike_physics_test, every_catalogue_model_hangs_quietly) {
     for (const bike* b : bikes) EXPECT_TRUE(state_finite(b)) << b->info.name;
 }
 
+// The fork's legs lie along the steering axis on every model, in the steering body and the
+// fork alike: of all directions across the bike, the inertia is least about that axis.
+// Legs tilted against the rake have it least about the axis mirrored in the vertical.
+TEST_F(bike_physics_test, fork_legs_lie_along_the_steering_axis) {
+    for (int k = 0; k < bike_model_count; ++k) {
+        const bike_info& i = *bike_info_at(k);
+        bike* b = make_bike(i);
+        ASSERT_NE(b, nullptr) << i.name;
+        vec3 axis = vec3{i.steer_position.x, i.steer_position.y, i.steer_position.z} -
+                    vec3{i.fork_position.x, i.fork_position.y, i.fork_position.z};
+        ASSERT_GT(axis.z, 0.1 * axis.y) << i.name << ": a raked fork";
+        axis = normalize(axis);
+        for (int body : {steer_body, fork_body}) {
+            dMass m;
+            dBodyGetMass(b->body[body], &m);
+            double yy = m.I[1 * 4 + 1], yz = m.I[1 * 4 + 2], zz = m.I[2 * 4 + 2];
+            double least = (yy + zz) / 2 - std::hypot((yy - zz) / 2, yz);
+            vec3 along = normalize(vec3{0, yz, least - yy});
+            EXPECT_NEAR(std::fabs(along.y * axis.z - along.z * axis.y), 0, 1e-9)
+                << i.name << (body == steer_body ? " steering body" : " fork");
+        }
+        bike_destroy(b);
+        bikes.pop_back();
+    }
+}
+
 TEST_F(bike_physics_test, rider_mass_distribution_moves_mass_to_the_rider) {
     bike* b = make_bike(test_bike_info());
     const bike_info& i = b->info;

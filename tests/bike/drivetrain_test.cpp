@@ -75,6 +75,22 @@ TEST(drivetrain_parts, automatic_shift_choice) {
     bike_info gaps = crf450();
     gaps.gear_ratio[3] = gaps.gear_ratio[4] = -1;
     EXPECT_EQ(auto_shift_gear(gaps, 2, 11000), 2); // walks down past the missing gears
+
+    // rs50cr's first two steps (3.0909 to 2 to 1.5) are wider than its band (9400 to 12000):
+    // no change down into a gear that would turn the engine at the upshift speed or above.
+    const bike_info* rs50 = bike_info_find("rs50cr");
+    ASSERT_NE(rs50, nullptr);
+    const row wide[] = {
+        {1, 9000, 1}, // 13909 rpm in first
+        {1, 7800, 1}, // 12055 rpm in first
+        {1, 7700, 0}, // 11900 rpm in first
+        {2, 9300, 2}, // 12400 rpm in second
+        {2, 8000, 1}, // 10667 rpm in second
+        {3, 9000, 2}, // 11250 rpm in third
+    };
+    for (const row& r : wide)
+        EXPECT_EQ(auto_shift_gear(*rs50, r.gear, r.implied_rpm), r.chosen)
+            << "rs50cr gear " << r.gear << " at " << r.implied_rpm;
 }
 
 TEST(drivetrain_parts, torque_tables_interpolate_and_clamp) {

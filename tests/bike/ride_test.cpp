@@ -1,17 +1,22 @@
 // tests/bike/ride_test.cpp — rides of a catalogue bike on level hard-pack: full throttle with
 // automatic shifting changes up where the gearing puts the upshift speeds and levels off at
 // the rev limit, and both brakes stop it from 60 ft/s no shorter than full grip allows.
-// Riding straight on level ground the symmetric bike stays upright by itself.
+// Riding straight on level ground the symmetric bike stays upright by itself. Bikes whose
+// gear steps are wider than the shift band change up without hunting. A track whose tiles ask
+// for an endless rolling resistance is still ridden.
 #include "test_bike.h"
 
 #include "bike/catalogue.h"
 #include "bike/drivetrain.h"
 #include "bike/physics.h"
 #include "core/race_state.h"
+#include "resources/stream.h"
 #include "tools/mkdata/flat_ground.h"
 #include "track/terrain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,7 +33,13 @@ class ride_test : public physics_test {
         // 5120 ft a side: room for 20 s at full throttle.
         ASSERT_EQ(make_flat_ground(&ground, surface_hardpack, 10, 2.5f), 1);
         bike_set_terrain(&ground);
-        b = make_bike(bike_info_lookup("crf450(2013)"));
+        ride("crf450(2013)");
+    }
+    // A bike of the model at the south edge facing north, clutch out, shifting by itself.
+    void ride(const char* model) {
+        for (bike* old : bikes) bike_destroy(old);
+        bikes.clear();
+        b = make_bike(bike_info_lookup(model));
         ASSERT_NE(b, nullptr);
         bike_stand(b, &ground, ground.world_size / 2, ground.world_size - 40, 0, -1, 0);
         bike_set_auto_shift(b, 1);
@@ -80,6 +91,26 @@ TEST_F(ride_test, full_throttle_shifts_through_the_gears_and_levels_off) {
     EXPECT_LT(top - speed_at_16, 1) << "levelled off";
 }
 
+// Where a gear step is wider than the shifter's band (rs50cr's first two, 1.55 and 1.33,
+// against 12000 / 9400 = 1.28), the speed just after an upshift lies below the downshift
+// speed; kx125's first step (1.28) is at the edge. Neither changes down under full throttle.
+TEST_F(ride_test, full_throttle_never_changes_down_where_a_step_is_wide) {
+    for (const char* model : {"rs50cr", "kx125"}) {
+        SCOPED_TRACE(model);
+        ride(model);
+        b->throttle = 1;
+        int changes = 0;
+        for (int t = 0; t < 10 * 128; ++t) {
+            int gear = b->gear;
+            tick();
+            if (b->gear == gear) continue;
+            ++changes;
+            EXPECT_EQ(b->gear, gear + 1) << "at " << t << " ticks, " << bike_speed(b) << " ft/s";
+        }
+        EXPECT_GE(changes, 2);
+    }
+}
+
 // 60 ft/s and full grip (mu 1) need 56.25 ft at least; the antilock front and the locking
 // rear take a little more.
 TEST_F(ride_test, both_brakes_from_60_ft_s_stop_beyond_the_full_grip_distance) {
@@ -100,6 +131,36 @@ TEST_F(ride_test, both_brakes_from_60_ft_s_stop_beyond_the_full_grip_distance) {
     EXPECT_LT(distance, 1.6 * full_grip) << v0 << " ft/s, " << ticks << " ticks";
     EXPECT_LT(bike_speed(b), 0.5) << "stopped";
     EXPECT_LT(std::fabs(end.x - start.x), 3) << "straight on";
+}
+
+} // namespace
+
+namespace {
+
+// The tiles of a "tileinfo" text in place of the ground's own, every cell the first of them.
+void read_tileinfo(terrain* t, const std::string& text) {
+    stream* s = stream_open_text(text.data(), (int)text.size());
+    ASSERT_NE(s, nullptr);
+    tileinfo_read(t, s);
+    stream_close(s);
+    std::fill(t->tile_map.begin(), t->tile_map.end(), 0);
+}
+
+// Rolling resistance of a million pounds, or more, or endless: the loader holds it to what
+// any surface could ask, and two seconds at full throttle keep every body finite.
+TEST_F(ride_test, full_throttle_on_an_endless_rolling_resistance_stays_finite) {
+    const char* const values[] = {"1e6", "1e30", "inf"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        if (value != values[0]) TearDown(), SetUp();
+        read_tileinfo(&ground, std::string("roll_resist ") + value + " " + value + " 1\n" +
+                                   "friction " + value + " 1\naddtile\n");
+        b->throttle = 1;
+        for (int t = 0; t < 2 * 128; ++t) {
+            run_ticks(1);
+            ASSERT_TRUE(bike_state_finite(b)) << "tick " << t;
+        }
+    }
 }
 
 } // namespace

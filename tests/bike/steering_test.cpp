@@ -278,6 +278,44 @@ TEST_F(steering_test, the_foot_comes_up_after_the_dab) {
     EXPECT_EQ(b->dab_level, 0);
 }
 
+// The foot reaches for the ground within a sphere of the seat height and a foot more around
+// the rider; on a side slope the ground lies nearer than straight down. The bike hangs with
+// both wheels clear, the rider at a height above the ground straight below him.
+TEST_F(steering_test, the_foot_reaches_the_nearest_ground_not_the_ground_below) {
+    struct row {
+        double slope;        // degrees, across the bike
+        double rider_height; // ft above the ground below him, in reaches (seat height + 1)
+        bool reaches;
+    };
+    const row rows[] = {
+        {0, 0.9, true},
+        {0, 1.1, false},
+        {45, 1.3, true}, // 0.92 reaches from the slope
+        {45, 1.5, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.slope << " degrees, " << r.rider_height);
+        double rise = std::tan(r.slope * degree);
+        for (int k = 0; k < ground.grid_size; ++k)
+            for (int i = 0; i < ground.grid_size; ++i)
+                ground.heights[(size_t)i + (size_t)k * ground.grid_size] =
+                    (float)((i * ground.spacing - middle) * rise);
+        bike_set_terrain(&ground);
+        bike* b = make_bike(test_bike_info("450f"));
+        double reach = b->info.rider_position.y + 1;
+        const dReal* p = dBodyGetPosition(b->body[rider_body]);
+        bike_move(b, middle - p[0], r.rider_height * reach - p[1], middle - p[2]);
+        hang(b);
+        bike_set_auto_dab(b, 0);
+        bike_set_dab(b, 1);
+        run_ticks(4);
+        ASSERT_FALSE(tyre_touches(b->front_tyre) || tyre_touches(b->rear_tyre));
+        EXPECT_EQ(b->dab_level > 0, r.reaches);
+        bike_destroy(b);
+        bikes.pop_back();
+    }
+}
+
 } // namespace
 
 namespace {

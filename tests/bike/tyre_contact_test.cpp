@@ -184,6 +184,43 @@ TEST_F(tyre_contact_test, broken_wheel_coordinates_never_search) {
     EXPECT_EQ(tyre_probe_contact(&t, front, &point, &normal, &depth), 1);
 }
 
+// The probe answers wherever the full search does: over every part of a cell, the wheel sunk
+// half its section into flat ground (2 ft cells, so the search spans two or three a side).
+TEST_F(tyre_contact_test, probe_touches_wherever_the_search_does) {
+    terrain t = flat_ground();
+    bike* b = stand(t, 100, 100, 0);
+    tyre_contact* front = &b->front_tyre;
+    double y = front->ring_radius + front->section_radius * 0.5;
+    for (int u = 0; u < 8; ++u)
+        for (int w = 0; w < 8; ++w) {
+            double x = 100 + u * 0.25, z = 100 + w * 0.25;
+            SCOPED_TRACE(testing::Message() << "wheel at x " << x << ", z " << z);
+            dBodySetPosition(front->body, x, y, z);
+            vec3 point, normal;
+            double depth = 0;
+            ASSERT_EQ(tyre_find_contact(&t, front, &point, &normal, &depth), 1);
+            EXPECT_EQ(tyre_probe_contact(&t, front, &point, &normal, &depth), 1);
+            EXPECT_GT(depth, 0);
+            EXPECT_LE(std::fabs(point.x - x), front->section_radius);
+        }
+}
+
+// The probe starts in the middle of its range, the upper of two middle rows. The wheel
+// stands just short of the border between rows 50 and 51 (z = 102), its footprint in both:
+// the first contact found is row 51's, at its border, not the face just under the wheel.
+TEST_F(tyre_contact_test, probe_starts_in_the_middle_row) {
+    terrain t = flat_ground();
+    bike* b = stand(t, 100, 100, 0);
+    tyre_contact* front = &b->front_tyre;
+    dBodySetPosition(front->body, 101, front->ring_radius + front->section_radius * 0.5, 101.9);
+    vec3 point, normal;
+    double depth;
+    ASSERT_EQ(tyre_probe_contact(&t, front, &point, &normal, &depth), 1);
+    EXPECT_GE(point.z, 102);
+    EXPECT_LT(point.z, 102.1);
+    EXPECT_LT(depth, front->section_radius * 0.5);
+}
+
 // Settled: the wheels on the ground, the suspension sagged into its working range, still.
 void expect_settled(const bike* b) {
     EXPECT_GT(b->front_tyre.depth, 0);

@@ -34,14 +34,31 @@ void put_track_seeds(F put) {
     people.marshals = {{{9, 0, 9}, 2, 6, {0, 1, -1, 4}, "@flag", "@wave"}};
     put("track_files/flaggers", "\x02" + flaggers_format(people));
     put("track_files/billboards",
-        "\x03" + billboards_format({{{1, 2, 3}, 8, 2, "@banner.png", {255, 255, 255, 255}},
-                                    {{4, 0, 6}, 8, 2, "@banner.png", {255, 0, 0, 255}}}));
+        "\x03" + billboards_format({{{1, 2, 3}, 8, 2, 2, "@banner.png", {255, 255, 255, 255}},
+                                    {{4, 0, 6}, 8, 2, 0, "@banner.png", {255, 0, 0, 255}}}));
     put("track_files/statues",
         "\x04" + statues_format({{{1, 0, 2}, 0.5f, "@hay.rw", "@hay.png", "@hay.shp"},
                                  {{5, 0, 5}, 4, "@tree.rw", "", ""}}));
     put("track_files/cameras", std::string("\x05") +
                                    "fov -60\nautofovsize 10\ngate 1 4 7\naddcamera 1 2 3\n"
                                    "addcamera 10 5 20\nzoom\n");
+    // Entries refused for numbers that are not finite or beyond any track, among good ones.
+    put("track_files/lighting_bad", std::string("\x00", 1) +
+                                        "flare_point [ 1e39 0 0 ]\nfog [ 1 1 1 ] 1e39\n"
+                                        "near_plane 1e39\nsun_color [ 2e6 1 1 ]\n");
+    put("track_files/timing_gates_bad", "\x01startinggate:\n[ 1e30 0 0 ] 0\n[ 1 0 2 ] -1e39\n"
+                                        "[ 3 0 2 ] 1\ncheckpoints:\n10 [ 0 1e39 0 ] [ 0 0 1 ]\n"
+                                        "firstlap: 0\nnormallap: 0\n");
+    put("track_files/flaggers_bad", "\x02[ 1 0 2 ] [ 3 0 4 ] 3 6 1e39 s1 s2 s3 s4 s5\n"
+                                    "[ 5 0 6 ] 4 3 b1 b2 b3 b4\n[ 1e30 0 0 ] 3 6 0 -1 -1 -1 f1 f2\n"
+                                    "[ 7 0 8 ] 3 6 1 -1 -1 -1 g1 g2\n");
+    put("track_files/billboards_bad", "\x03[ 1 1e39 3 ] 4 5 a.png\n[ 1 2 3 ] 1e30 5 b.png\n"
+                                      "[ 1 2 3 ] 4 5 c.png\n");
+    put("track_files/statues_bad",
+        "\x04[ 1 0 2 ] -1e39 @hay.rw @hay.png @hay.shp\n"
+        "[ 1e30 0 2 ] 0 @hay.rw null null\n[ 3 0 4 ] 0.5 @hay.rw null null\n");
+    put("track_files/cameras_bad", "\x05gate 1\nfov 0\nfov 1e39\nautofovsize 1e39\n"
+                                   "addcamera 1 1e30 3\naddcamera 4 5 6\n");
 }
 
 int main(int argc, char** argv) {
@@ -120,6 +137,13 @@ int main(int argc, char** argv) {
         "roost splash=0 count=5 \"texture=@my roost.png\" r=120 fade_a=-256\nerode_depth 0.5\n"
         "addtile\ntexture @dirt-grass-0110.png\naddtile\nmystery 1\n");
     put("terrain_files/texturelist", "\x02grass.png\n0.7 3 9 mud.png\r\n\n1 2\n");
+    // Numbers that are not finite are refused, huge ones held.
+    put("terrain_files/tileinfo_bad",
+        "\x01"
+        "friction inf 5\nfriction 1e6 1e30\nroll_resist 1e6 nan 1\nroll_resist 1e30 1e30 2\n"
+        "erode_depth inf\nroost count=nan vscale=1e39 size=-inf\naddtile\n");
+    put("terrain_files/texturelist_bad",
+        std::string("\x02") + "1e6 inf 2e3 mud.png\nnan 1 2 ice.png\n");
     put("terrain_files/decals",
         "\x03" + std::string(4096, '\x00') + "[ 1 2 ] 0.5 8 2 mud.png\n[3 4] 0 1 1 logo.png\n");
     return ok ? 0 : 1;

@@ -12,9 +12,30 @@
 
 namespace {
 
+// Within [0, limit]; NaN is not.
+bool within(float v, float limit) {
+    return v >= 0 && v <= limit;
+}
+
 void check_tiles(const terrain& t) {
     if (t.tiles.count() > tile_limit) abort();
     for (const tile& tl : t.tiles.tiles) {
+        // Everything that reaches a force is finite and held to its limit.
+        for (int i = 0; i < tile_curve_points; ++i) {
+            if (!within(tl.friction[i][0], tile_max_grip) ||
+                !within(tl.friction[i][1], tile_max_speed) ||
+                !within(tl.roll_resist[i][0], tile_max_roll_resist) ||
+                !within(tl.roll_resist[i][1], tile_max_roll_resist) ||
+                !within(tl.roll_resist[i][2], tile_max_speed))
+                abort();
+        }
+        for (float e : tl.erode)
+            if (!std::isfinite(e)) abort();
+        for (const roost_type& r : tl.roost)
+            for (float v :
+                 {r.count, r.dig, r.slip_threshold, r.slow_angle, r.fast_angle, r.slow_speed,
+                  r.fast_speed, r.size, r.grow, r.drag, r.vscale, r.randomize})
+                if (!std::isfinite(v)) abort();
         for (int i = 1; i < tile_curve_points; ++i)
             if (tl.friction[i][1] != 0 && tl.friction[i][1] < tl.friction[i - 1][1]) abort();
         if (tl.friction[0][0] < 0 || !(tl.friction[0][1] > 0)) abort();

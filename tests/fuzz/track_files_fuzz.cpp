@@ -8,6 +8,7 @@
 #include "track/lighting.h"
 #include "track/statues.h"
 #include "track/timing_gates.h"
+#include "track/track_file_io.h"
 
 #include <cmath>
 #include <cstdint>
@@ -29,7 +30,17 @@ void check_gates(const timing_gates& g) {
             if (index < 0 || index >= count) __builtin_trap();
         }
     for (const start_place& p : g.places)
-        if (!(std::fabs(p.heading) <= 3.1416f)) __builtin_trap();
+        if (!(std::fabs(p.heading) <= 3.1416f) || !track_values_sound(p.position, 3))
+            __builtin_trap();
+    for (const checkpoint& c : g.checkpoints)
+        if (!track_values_sound(&c.width, 1) || !track_values_sound(c.center, 3) ||
+            !track_values_sound(c.normal, 3))
+            __builtin_trap();
+}
+
+// What places something is finite and within the limit.
+void check_sound(const float* values, int count) {
+    if (!track_values_sound(values, count)) __builtin_trap();
 }
 
 } // namespace
@@ -63,21 +74,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: {
         flaggers f;
         flaggers_read(s, checkpoints, &f);
-        for (const flag_marshal& m : f.marshals)
+        for (const flag_marshal& m : f.marshals) {
             for (int c : m.checkpoints)
                 if (c < -1 || c >= checkpoints) __builtin_trap();
+            check_sound(m.position, 3);
+        }
+        if (f.has_start_marshal) check_sound(f.marshal.from, 3), check_sound(f.marshal.to, 3);
+        if (f.has_lap_board) check_sound(f.board.position, 3);
         break;
     }
     case 3: {
         std::vector<billboard_entry> list;
         billboards_read(s, &list);
         billboards_format(list);
+        for (const billboard_entry& b : list) check_sound(b.position, 3), check_sound(&b.width, 2);
         break;
     }
     case 4: {
         std::vector<statue_entry> list;
         statues_read(s, &list);
         statues_format(list);
+        for (const statue_entry& e : list) check_sound(e.position, 3), check_sound(&e.heading, 1);
         break;
     }
     default: {
@@ -87,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (c.gate_camera[g] >= (int)c.list.size() ||
                 (g >= checkpoints && c.gate_camera[g] != -1))
                 __builtin_trap();
+        for (const camera& cam : c.list) {
+            check_sound(&cam.x, 1), check_sound(&cam.z, 1);
+            if (!std::isfinite(cam.y) || !(cam.fov > 0 && cam.fov < 180)) __builtin_trap();
+        }
         break;
     }
     }

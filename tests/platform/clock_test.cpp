@@ -1,10 +1,12 @@
 // tests/platform/clock_test.cpp — time_now and sleep_for on the fake clock, which moves only
-// when the code sleeps (a yield moves it by 1 ms).
+// when the code sleeps (a yield moves it by 1 ms), and sleep_for on the system's clock.
 #include "platform/clock.h"
 
 #include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
+
+#include <time.h>
 
 #include <cstdint>
 #include <vector>
@@ -76,5 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
         sleep_case{5000, 2, 1250000, {3249, 0}, 8250},
         sleep_case{999, 0, 2000, {1, 0}, 1001}, // the wanted time carries into the next second
         sleep_case{5999, 0, 500, {0}, 6000}));
+
+double thread_cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The frame loop sleeps out every frame it draws faster than the display: the last
+// millisecond of each sleep, waited out on the system's clock, must not keep a core busy.
+// Judged by the processor time this thread used, whatever the machine's load.
+TEST(SleepForOnTheSystemClock, LeavesTheProcessorFreeToTheEnd) {
+    const int sleeps = 50, each_us = 2000;
+    double before = thread_cpu_seconds();
+    for (int i = 0; i < sleeps; ++i) sleep_for(0, each_us);
+    double used = thread_cpu_seconds() - before, asked = sleeps * each_us * 1e-6;
+    EXPECT_LT(used, 0.2 * asked) << used << " s of processor time in " << asked << " s asked";
+}
 
 } // namespace

@@ -22,7 +22,7 @@ void race_test::SetUp() {
     race_slots_clear();
     race_timing = race_timing_record{};
     race_timing.gates = &gates;
-    race_timing.track_folder = "@tracks/test";
+    race_timing.track_folder = "tracks/test";
     race_state.start_tick = test_start_tick;
 }
 

@@ -7,12 +7,11 @@
 
 #include "bike/bike.h"
 #include "bike/physics.h"
+#include "bike/shapes.h"
 #include "core/bike_setup.h"
 #include "core/race_state.h"
 #include "platform/messages.h"
-#include "resources/files.h"
-#include "support/game_folders.h"
-#include "tools/mkdata/track_files.h"
+#include "small_track.h"
 #include "track/lineup.h"
 #include "track/track.h"
 
@@ -23,67 +22,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
-constexpr int size_log2 = 6, grid = 129, cells = 64;
-const char* wanted = "t";
-
-class reset_race_test : public game_folders {
-  protected:
-    void SetUp() override {
-        game_folders::SetUp();
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        put("terrain.hf",
-            heightfield_encode(size_log2, 2, 0, 20, std::vector<uint16_t>(grid * grid, 32768)));
-        put("shading.ppm", shading_encode(grid, std::vector<uint8_t>(grid * grid * 3, 200)));
-        put("tileinfo", "texture dirt.png\naddtile\n");
-        put("tilemap", std::string(cells * cells, '\0'));
-        std::string gates = "startinggate:\n";
-        for (int k = 0; k < 10; ++k) gates += "[ " + std::to_string(80 + 4 * k) + " 0 100 ] 0\n";
-        gates += "checkpoints:\n20 [ 100 0 60 ] [ 0 0 -1 ]\n20 [ 100 0 200 ] [ 0 0 1 ]\n"
-                 "20 [ 160 0 130 ] [ 1 0 0 ]\nfirstlap:\n0 1 2\nnormallap:\n0 1 2\n";
-        put("timing_gates", gates);
-        file_system_reset();
-        race_state = race_state_record{};
-        race_slots_clear();
-        race_timing = race_timing_record{};
-        bike_setup_reset();
-        ASSERT_TRUE(physics_world_create());
-        wanted = "t";
-        reset_hooks = {};
-        reset_hooks.track_folder = [] { return wanted; };
-    }
-    void TearDown() override {
-        for (rider_slot& s : race_state.slots) {
-            if (s.bike) bike_destroy(s.bike);
-            s.bike = nullptr;
-        }
-        bike_set_terrain(nullptr);
-        free_track();
-        physics_world_destroy();
-        reset_hooks = {};
-        race_timing = race_timing_record{};
-        game_folders::TearDown();
-    }
-    // The track goes into the user home, which is looked in before the game's data.
-    void put(const std::string& name, const std::string& bytes) {
-        std::filesystem::create_directories(home + "t");
-        std::ofstream(home + "t/" + name, std::ios::binary) << bytes;
-    }
-    static race_lineup lineup(std::initializer_list<int> codes) {
-        race_lineup l{};
-        int s = 0;
-        for (int c : codes) l.codes[s++] = c;
-        l.laps = 3;
-        return l;
-    }
-    static const dReal* frame(int slot) {
-        return dBodyGetPosition(bike_frame_body(race_state.slots[slot].bike));
-    }
-};
+class reset_race_test : public small_track {};
 
 TEST_F(reset_race_test, riders_stand_in_rows_behind_the_gate_clear_of_the_ground) {
     race_lineup l = lineup({lineup_human, lineup_robot, lineup_robot_2t, lineup_robot_4t,
@@ -173,6 +115,19 @@ TEST_F(reset_race_test, a_track_that_does_not_load_leaves_no_track_and_no_bikes)
     EXPECT_EQ(first_lap_gates(), 0);
 }
 
+// The results file names the track by its folder, whether the track was asked for by its
+// folder or by its game name; the "@" belongs to the file system.
+TEST_F(reset_race_test, the_results_name_the_track_folder) {
+    for (const char* name : {"t", "@t"}) {
+        wanted = name;
+        race_lineup l = lineup({lineup_robot});
+        ASSERT_EQ(reset_race(&l), 1) << name;
+        EXPECT_EQ(race_timing.track_folder, "t") << name;
+        std::string text = results_text(0);
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), "Time=0.00|Laps=3|Track=t|Date=0") << name;
+    }
+}
+
 std::vector<const statue_object*> asked;
 int touch_first_flap(bike*, const statue_object& o) {
     asked.push_back(&o);
@@ -198,7 +153,7 @@ TEST_F(reset_race_test, the_object_pass_tests_the_objects_near_the_bike) {
 }
 
 // The default track whole, as the game starts it with a full gate: no message beyond the
-// reset's own, and forty riders in four rows of ten behind the gate, clear of the ground.
+// reset's own, and forty riders on the gate's places, clear of the ground.
 TEST_F(reset_race_test, rabbithill_lines_up_forty_riders) {
     wanted = "rabbithill";
     int before = message_ring.next;
@@ -230,6 +185,81 @@ TEST_F(reset_race_test, rabbithill_lines_up_forty_riders) {
         if (s >= places) {
             double dx = frame(s)[0] - frame(s - places)[0], dz = frame(s)[2] - frame(s - places)[2];
             EXPECT_NEAR(std::hypot(dx, dz), 10, 1e-3) << s;
+        }
+    }
+}
+
+// Where the spheres of a statue's shape are as it stands, with their radii.
+std::vector<std::pair<vec3, double>> posed_spheres(const statue_object& o, const object_matrix& m) {
+    std::vector<std::pair<vec3, double>> out;
+    vec3 at = {o.entry.position[0], o.world_y, o.entry.position[2]};
+    for (const shape_sphere& s : static_cast<const shape*>(o.shape)->spheres) {
+        vec3 c = vec3_from(&s.centre.x);
+        out.push_back(
+            {at + m.columns[0] * c.x + m.columns[1] * c.y + m.columns[2] * c.z, s.radius});
+    }
+    return out;
+}
+
+// On rabbithill's full gate every rider has a flap of its own a few feet ahead of its front
+// wheel: standing taller than the wheel from the reset on, and once the gate has dropped,
+// down on the ground and forward of the wheel, out of its way.
+TEST_F(reset_race_test, rabbithill_puts_every_rider_behind_a_flap_that_falls_forward) {
+    wanted = "rabbithill";
+    race_lineup l{};
+    l.codes[0] = lineup_human;
+    for (int s = 1; s < gate_count; ++s) l.codes[s] = lineup_robot;
+    l.laps = 3;
+    ASSERT_EQ(reset_race(&l), 1);
+    const track_record& t = current_track;
+    struct rider_flap {
+        int flap = -1;
+        vec3 wheel, ahead;
+        double wheel_top;
+    };
+    std::vector<rider_flap> riders(gate_count);
+    std::vector<int> owner(t.flaps.size(), -1);
+    for (int s = 0; s < gate_count; ++s) {
+        const bike* b = race_state.slots[s].bike;
+        ASSERT_NE(b, nullptr);
+        rider_flap& r = riders[s];
+        const dReal* rot = dBodyGetRotation(b->body[frame_body]);
+        r.ahead = normalize(vec3{-rot[2], 0, -rot[10]}); // minus the frame's z axis, level
+        r.wheel = vec3_from(dBodyGetPosition(b->body[front_wheel_body]));
+        r.wheel_top = r.wheel.y + wheel_outer_radius(b->info.front_wheel);
+        vec3 left = {r.ahead.z, 0, -r.ahead.x};
+        for (size_t j = 0; j < t.flaps.size(); ++j) {
+            vec3 d = vec3{t.flaps[j].x, r.wheel.y, t.flaps[j].z} - r.wheel;
+            if (dot(d, r.ahead) > 0 && dot(d, r.ahead) < 8 && std::fabs(dot(d, left)) < 1) {
+                EXPECT_EQ(r.flap, -1) << "two flaps ahead of rider " << s;
+                r.flap = (int)j;
+            }
+        }
+        ASSERT_GE(r.flap, 0) << "no flap a few feet ahead of rider " << s;
+        EXPECT_EQ(owner[(size_t)r.flap], -1) << "riders " << owner[(size_t)r.flap] << " and " << s;
+        owner[(size_t)r.flap] = s;
+        double top = -1e9;
+        for (auto [c, radius] :
+             posed_spheres(t.statues[(size_t)r.flap], t.flaps[(size_t)r.flap].orientation))
+            top = std::max(top, c.y + radius);
+        EXPECT_GT(top, r.wheel_top) << "the flap of rider " << s << " stands";
+    }
+    for (int tick = race_state.start_tick; tick <= race_state.start_tick + 20; ++tick) {
+        race_state.tick_count = tick;
+        start_gate_animate();
+    }
+    for (int s = 0; s < gate_count; ++s) {
+        const rider_flap& r = riders[s];
+        const start_flap& f = t.flaps[(size_t)r.flap];
+        EXPECT_EQ(f.fall, 0);
+        double ground = t.statues[(size_t)r.flap].world_y;
+        for (auto [c, radius] : posed_spheres(t.statues[(size_t)r.flap], f.orientation)) {
+            EXPECT_LT(c.y + radius, ground + 0.25) << "the flap of rider " << s << " is down";
+            if (c.y + radius > ground) {
+                EXPECT_GT(dot(c - r.wheel, r.ahead),
+                          wheel_outer_radius(race_state.slots[s].bike->info.front_wheel))
+                    << "the flap of rider " << s << " lies forward of its wheel";
+            }
         }
     }
 }

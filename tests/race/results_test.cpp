@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,58 @@ TEST_F(race_test, CutPenaltyLargerThanTheBestLapCostsALap) {
     EXPECT_EQ(completed_laps_for(e.gates), 2);
 }
 
+// A leader who cuts on the last lap, with the rest of the field a lap down: nobody else rode
+// that stretch on that lap, so its typical time comes from every lap each rider rode it. The
+// leader's laps take 8 s a gate, the others' about 12.2 s; he skips gate 12 of lap 3 and is
+// 3 s quicker from gate 11 to 13 than on lap 2. Typical (16 + 24.4 + 24.4) / 3 = 21.6 s:
+// 21.6 + 1 - 13 = 9.6 s of penalty, less than his best lap (37 s), so he keeps the win.
+TEST_F(race_test, CutOnTheLastLapIsJudgedByEveryLapOfTheStretch) {
+    struct rider_row {
+        int slot;
+        int interval; // ticks from one gate to the next
+        int gates;    // gates ridden
+        int skipped;  // gate left out (-1 none)
+        int saved;    // ticks gained by leaving it out
+    };
+    const rider_row rows[] = {
+        {0, 1024, 16, 12, 3 * 128}, // the leader: three laps
+        {1, 1562, 11, -1, 0},       // lapped: the race ends for him after lap 2
+        {2, 1561, 11, -1, 0},
+    };
+    struct pass {
+        int tick, slot, gate;
+    };
+    std::vector<pass> passes;
+    for (const rider_row& r : rows) {
+        add_rider(r.slot, std::to_string(r.slot + 1).c_str());
+        int tick = test_start_tick;
+        for (int g = 0; g < r.gates; ++g) {
+            tick += r.interval;
+            if (g == r.skipped) {
+                tick -= r.saved;
+                continue;
+            }
+            passes.push_back({tick, r.slot, g});
+        }
+    }
+    std::sort(passes.begin(), passes.end(),
+              [](const pass& a, const pass& b) { return a.tick < b.tick; });
+    begin(3);
+    for (const pass& p : passes) ride(p.slot, race_gate_checkpoint(p.gate), p.tick);
+
+    ASSERT_TRUE(race_timing.results_final);
+    const bike* leader = race_state.slots[0].bike;
+    ASSERT_EQ(leader->gate_ticks[12], -1);
+    const race_order_entry& first = race_timing.final_order[0];
+    EXPECT_EQ(first.slot, 0);
+    EXPECT_EQ(first.gates, 16) << "no lap taken away";
+    EXPECT_NEAR((first.tick - leader->gate_ticks[15]) * tick_length, 9.6, 0.01);
+    for (const race_order_entry& e : race_timing.final_order) {
+        if (e.slot == 0) continue;
+        EXPECT_EQ(e.tick, race_state.slots[e.slot].bike->gate_ticks[10]) << "no penalty";
+    }
+}
+
 TEST_F(race_test, SkippingTheFirstGatesCountsFromTheStart) {
     add_rider(0, "1", "a");
     bike* c = add_rider(1, "2", "c");
@@ -176,7 +231,7 @@ TEST_F(race_test, ResultsFileOfAKnownRace) {
     ride(4, race_gate_checkpoint(7), start + 5152); // gate 6 skipped
     ride_gates(4, 8, 10, start + 5792, 640);
     ASSERT_TRUE(race_timing.results_final);
-    const char* expected = "Time=0.00|Laps=2|Track=@tracks/test|Date=1234567890\r\n"
+    const char* expected = "Time=0.00|Laps=2|Track=tracks/test|Date=1234567890\r\n"
                            " No. |         Bike | Laps | Total Time | BLap |  Best Time\r\n"
                            "   7 |     testbike |    2 |   0:55.000 |    2 |   0:25.000\r\n"
                            "  12 |    otherbike |    2 |   0:56.125 |    2 |   0:25.125\r\n"

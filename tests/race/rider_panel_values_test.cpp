@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST_F(race_test, RiderPanelShowsTheBikeAndTheRace) {
@@ -27,6 +29,7 @@ TEST_F(race_test, RiderPanelShowsTheBikeAndTheRace) {
     EXPECT_EQ(v.number, "7");
     EXPECT_EQ(v.laps_done, 0);
     EXPECT_EQ(v.gap, 0) << "no gates yet";
+    EXPECT_FALSE(std::signbit(v.gap)) << "the board reads +0.0 on the grid";
     EXPECT_EQ(v.last_lap_ticks, 0);
     EXPECT_EQ(v.best_lap_ticks, 0);
 

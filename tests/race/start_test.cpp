@@ -119,7 +119,7 @@ TEST(StartFlaps, FallAfterTheDropUnlessTouched) {
     ground_view flat{};
     start_flaps_animate(flaps, flat, 100, 100);
     EXPECT_EQ(flaps[0].fall, 1); // not before the drop
-    // Upright flaps are tilted by the full angle about their x axis.
+    // Raised flaps are tilted by the full angle about their x axis.
     EXPECT_NEAR(flaps[0].orientation.columns[1].y, std::cos(flap_tilt), 1e-9);
     EXPECT_NEAR(flaps[0].orientation.columns[1].z, std::sin(flap_tilt), 1e-9);
     for (int tick = 101; tick <= 116; ++tick) {
@@ -130,6 +130,25 @@ TEST(StartFlaps, FallAfterTheDropUnlessTouched) {
     EXPECT_NEAR(flaps[0].orientation.columns[1].y, 1, 1e-9);
     EXPECT_EQ(flaps[1].fall, 1); // no model: never animated
     EXPECT_NEAR(flaps[2].fall, 1.0 / 16, 1e-6);
+}
+
+// The reset raises the flaps at once when the drop is ahead, and leaves them as placed (down)
+// when the clock starts past it, as a time trial's does: they are never animated then.
+TEST(StartFlaps, ResetRaisesThemOnlyWhenTheDropIsAhead) {
+    struct {
+        int tick_count, start_tick;
+        double up_y; // the model's up axis, its height
+    } cases[] = {
+        {0, 1700, std::cos(flap_tilt)}, {1700, 1700, std::cos(flap_tilt)}, {38400, 1700, 1}};
+    ground_view flat{};
+    for (const auto& c : cases) {
+        std::vector<start_flap> flaps(1);
+        flaps[0] = {1, 10, 20, 0.5, 0, 7, {}};
+        start_flaps_reset(flaps, flat, c.tick_count, c.start_tick);
+        EXPECT_EQ(flaps[0].fall, 1) << c.tick_count;
+        EXPECT_EQ(flaps[0].touch_tick, -1);
+        EXPECT_NEAR(flaps[0].orientation.columns[1].y, c.up_y, 1e-9) << c.tick_count;
+    }
 }
 
 int touches_left;

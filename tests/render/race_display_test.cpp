@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(pit_board, the_leader_reads_his_lead_and_the_others_a_negative_gap) {
@@ -30,6 +32,35 @@ TEST(pit_board, the_leader_reads_his_lead_and_the_others_a_negative_gap) {
     EXPECT_EQ(pit_board_gap(no_ticks, 2, 0), 0) << "a missing tick";
     rider_gates no_gates[2] = {{0, leader}, {0, second}};
     EXPECT_EQ(pit_board_gap(no_gates, 2, 1), 0) << "no gate passed";
+}
+
+// The board prints the gap with its sign: a gap of nothing must be +0, never a negated zero
+// that reads "-0.0" on the grid before the start.
+TEST(pit_board, a_gap_of_nothing_reads_plus_zero) {
+    const int first[2] = {1000, 2000};
+    const int level[2] = {1000, 2000}; // through both gates in the same ticks
+    const int missing[1] = {0};
+    rider_gates at_the_gate[2] = {{0, nullptr}, {0, nullptr}};
+    rider_gates side_by_side[2] = {{2, first}, {2, level}};
+    rider_gates no_tick[2] = {{2, first}, {1, missing}};
+    struct {
+        const char* what;
+        const rider_gates* order;
+        int count, index;
+    } cases[] = {
+        {"the leader on the grid", at_the_gate, 2, 0},
+        {"the second on the grid", at_the_gate, 2, 1},
+        {"the leader, level", side_by_side, 2, 0},
+        {"the second, level", side_by_side, 2, 1},
+        {"the leader, a tick missing", no_tick, 2, 0},
+        {"the second, a tick missing", no_tick, 2, 1},
+        {"alone", side_by_side, 1, 0},
+    };
+    for (const auto& c : cases) {
+        double gap = pit_board_gap(c.order, c.count, c.index);
+        EXPECT_EQ(gap, 0) << c.what;
+        EXPECT_FALSE(std::signbit(gap)) << c.what;
+    }
 }
 
 TEST(opening_caption, names_the_race_length) {

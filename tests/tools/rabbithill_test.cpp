@@ -87,21 +87,21 @@ TEST_F(rabbithill, the_starting_grid_stands_level_on_the_track) {
     ASSERT_EQ(terrain_load(&t, "@rabbithill", 2), 1);
     std::vector<centreline_sample> line = rabbithill_centreline(1);
     float lowest = 1e9f, highest = -1e9f;
-    for (int row = 0; row < start_grid_rows; ++row)
-        for (int col = 0; col < start_grid_columns; ++col) {
-            const centreline_sample& c =
-                line[(size_t)(start_gate_distance - 4 - row * start_grid_row_spacing)];
-            EXPECT_EQ(c.feature, track_feature::start);
-            float offset = (col - (start_grid_columns - 1) / 2.0f) * start_grid_column_spacing;
-            float x = c.x + c.dir_z * offset, z = c.z - c.dir_x * offset;
-            float h = (float)terrain_height(&t, x, z);
-            lowest = std::min(lowest, h), highest = std::max(highest, h);
-            // The tile's two surfaces, from its transition code.
-            int32_t code = t.tiles.tiles[terrain_tile_at(&t, x, z)].transition;
-            for (int surface : {code >> 16, (code >> 8) & 0xFF})
-                EXPECT_TRUE(surface == surface_hardpack || surface == surface_dirt)
-                    << row << "," << col;
-        }
+    for (int k = 0; k < start_grid_places; ++k) {
+        start_spot s = rabbithill_start_spot(k);
+        // On the start's own stretch: the nearest point of the centreline is a start one.
+        const centreline_sample* near = &line[0];
+        for (const centreline_sample& c : line)
+            if (std::hypot(c.x - s.x, c.z - s.z) < std::hypot(near->x - s.x, near->z - s.z))
+                near = &c;
+        EXPECT_EQ(near->feature, track_feature::start) << k;
+        float h = (float)terrain_height(&t, s.x, s.z);
+        lowest = std::min(lowest, h), highest = std::max(highest, h);
+        // The tile's two surfaces, from its transition code.
+        int32_t code = t.tiles.tiles[terrain_tile_at(&t, s.x, s.z)].transition;
+        for (int surface : {code >> 16, (code >> 8) & 0xFF})
+            EXPECT_TRUE(surface == surface_hardpack || surface == surface_dirt) << k;
+    }
     EXPECT_LT(highest - lowest, 0.25f);
 }
 

@@ -78,6 +78,25 @@ TEST(tarvik_run, follows_the_line_and_reports_its_lap) {
     EXPECT_NE(error.find("--follow-line knows rabbithill's line only"), std::string::npos);
 }
 
+// The key rider's keys are down or up and each stays put for a tenth of a second at least: in
+// 3 s no more than 30 changes of each of its three keys, and it is under way.
+TEST(tarvik_run, key_rider_holds_its_keys_as_a_player_can) {
+    std::string out, error;
+    EXPECT_EQ(run("--key-rider --startup-setup --seconds 3", &out, &error), 1) << error;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        out, m,
+        std::regex("bike 1: ([0-9]+) key presses and releases \\([0-9]+ a minute\\), no lap "
+                   "in 3.00 s \\(([0-9]+) ft of ")))
+        << out;
+    EXPECT_GT(std::stoi(m[1]), 0);
+    EXPECT_LE(std::stoi(m[1]), 90);
+    EXPECT_GT(std::stoi(m[2]), 10);
+    EXPECT_EQ(run("--key-rider --follow-line", &out, &error), 2);
+    EXPECT_EQ(run("--key-rider --track elsewhere", &out, &error), 2);
+    EXPECT_EQ(run("--stability 101", &out, &error), 2);
+}
+
 // The riders stand on the gate until it drops, then the gates count: a few seconds after the
 // drop the first gate is passed, the race is not over and no results file is written.
 TEST(tarvik_run, race_waits_for_the_gate_and_counts_gates) {

@@ -164,6 +164,52 @@ TEST(tileinfo, values_that_later_divide_are_warned_at_load) {
     }
 }
 
+// Every number that reaches the tyre forces: one that is not finite is refused with the
+// line's warning, a huge one held to its limit with a warning naming it.
+TEST(tileinfo, numbers_not_finite_are_refused_and_huge_ones_held) {
+    struct {
+        const char* line;
+        const char* warning;
+        float (*stored)(const tile&);
+        float value;
+    } cases[] = {
+        {"friction 1e6 5", "tileinfo warning: friction 1e+06 held at 10\n",
+         [](const tile& t) { return t.friction[1][0]; }, tile_max_grip},
+        {"friction inf 5", "tileinfo warning: bad friction parameters\n",
+         [](const tile& t) { return t.friction[0][0]; }, 0.5f},
+        {"friction nan 5", "tileinfo warning: bad friction parameters\n",
+         [](const tile& t) { return t.friction[0][0]; }, 0.5f},
+        {"friction 2 1e39", "tileinfo warning: bad friction parameters\n",
+         [](const tile& t) { return t.friction[0][0]; }, 0.5f},
+        {"friction 2 1e30", "tileinfo warning: friction speed 1e+30 held at 65536\n",
+         [](const tile& t) { return t.friction[1][1]; }, tile_max_speed},
+        {"roll_resist 1e6 1e30 1",
+         "tileinfo warning: roll_resist 1e+06 held at 1000\n"
+         "tileinfo warning: roll_resist 1e+30 held at 1000\n",
+         [](const tile& t) { return t.roll_resist[0][0] + t.roll_resist[0][1]; },
+         2 * tile_max_roll_resist},
+        {"roll_resist 1 inf 1", "tileinfo warning: bad roll_resist parameters\n",
+         [](const tile& t) { return t.roll_resist[0][1]; }, 15},
+        {"roll_resist -inf 1 1", "tileinfo warning: bad roll_resist parameters\n",
+         [](const tile& t) { return t.roll_resist[0][0]; }, 5},
+        {"roll_resist 1 2 nan", "tileinfo warning: bad roll_resist parameters\n",
+         [](const tile& t) { return t.roll_resist[0][2]; }, 1},
+        {"erode_depth inf", "tileinfo warning: bad erode_depth\n",
+         [](const tile& t) { return t.erode[erode_depth]; }, 1},
+        {"roost count=nan", "tileinfo warning: bad count\n",
+         [](const tile& t) { return t.roost[0].count; }, 10},
+        {"roost vscale=1e39", "tileinfo warning: bad vscale\n",
+         [](const tile& t) { return t.roost[0].vscale; }, 1},
+    };
+    for (const auto& c : cases) {
+        terrain t;
+        EXPECT_EQ(read_tiles(&t, std::string(c.line) + "\nfriction 0.5 3\naddtile\n"), c.warning)
+            << c.line;
+        ASSERT_EQ(t.tiles.count(), 1) << c.line;
+        EXPECT_FLOAT_EQ(c.stored(t.tiles.tiles[0]), c.value) << c.line;
+    }
+}
+
 TEST(texturelist, one_tile_a_line) {
     terrain t;
     EXPECT_EQ(read_tiles(&t, "  grass.png\r\n\n0.7 3 9 mud bath.png\n1 2\n", true), "");
@@ -195,6 +241,21 @@ TEST(texturelist, negative_or_unreadable_values_count_as_none) {
     EXPECT_FLOAT_EQ(ice.roll_resist[0][0], 0);
     EXPECT_FLOAT_EQ(ice.roll_resist[0][1], 0);
     EXPECT_FLOAT_EQ(tile_friction(&t, 0, 3), 0);
+}
+
+TEST(texturelist, numbers_not_finite_count_as_none_and_huge_ones_are_held) {
+    terrain t;
+    EXPECT_EQ(read_tiles(&t, "1e6 inf 2e3 mud.png\nnan 1 2 ice.png\n", true),
+              "tileinfo warning: bad texturelist numbers\n"
+              "tileinfo warning: friction 1e+06 held at 10\n"
+              "tileinfo warning: roll_resist 2000 held at 1000\n"
+              "tileinfo warning: bad texturelist numbers\n");
+    ASSERT_EQ(t.tiles.count(), 2);
+    EXPECT_FLOAT_EQ(tile_friction(&t, 0, 1), tile_max_grip);
+    EXPECT_FLOAT_EQ(tile_roll_resist(&t, 0, 1, 0), 0);
+    EXPECT_FLOAT_EQ(tile_roll_resist(&t, 0, 1, 1), tile_max_roll_resist);
+    EXPECT_FLOAT_EQ(tile_friction(&t, 1, 1), 0);
+    EXPECT_EQ(t.tiles.tiles[1].texture_name, "@ice.png");
 }
 
 TEST(transitions, codes_from_texture_names) {

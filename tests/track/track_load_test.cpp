@@ -121,6 +121,28 @@ TEST_F(track_load, loads_every_file_of_the_folder) {
     EXPECT_EQ(t.grid.cells[0], (std::vector<int>{2}));
 }
 
+// A billboard keeps its height above the ground: a load, a save and a load leave every
+// billboard where it was (10 ft ground, 5 and 0 ft above it).
+TEST_F(track_load, billboards_saved_and_loaded_again_stay_where_they_were) {
+    ASSERT_EQ(load_track("t"), 1);
+    std::vector<billboard_entry> placed(current_track.billboards.begin() + particle_count,
+                                        current_track.billboards.end());
+    ASSERT_EQ(placed.size(), 2u);
+    ASSERT_EQ(billboards_save("@t/billboards", placed), 1);
+    file_system_reset();
+    ASSERT_EQ(load_track("t"), 1);
+    ASSERT_EQ(current_track.billboards.size(), (size_t)particle_count + 2);
+    const float heights[] = {15, 10};
+    for (int k = 0; k < 2; ++k) {
+        const billboard_entry& b = current_track.billboards[particle_count + k];
+        EXPECT_NEAR(b.position[1], heights[k], 0.01) << k;
+        EXPECT_FLOAT_EQ(b.ground_y, placed[k].ground_y) << k;
+    }
+    EXPECT_EQ(billboards_format(placed),
+              "[60.000000 5.000000 60.000000] 8.000000 4.000000 #ff0000#banner.png\n"
+              "[70.000000 0.000000 60.000000] 8.000000 4.000000 banner.png\n");
+}
+
 TEST_F(track_load, loads_twice_to_the_same_digest_and_frees_everything) {
     ASSERT_EQ(load_track("t"), 1);
     uint8_t first[track_digest_bytes];

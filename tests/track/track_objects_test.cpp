@@ -138,7 +138,7 @@ TEST_F(TrackDigest, SavedFilesReadBack) {
     gates.checkpoints = {{10, {0, 0, 0}, {0, 0, 1}}};
     gates.first_lap = gates.lap = {0};
     std::vector<statue_entry> statues = {{{1, 0, 2}, 0.25f, "@hay.rw", "@hay.png", ""}};
-    std::vector<billboard_entry> boards = {{{4, 1, 5}, 6, 2, "@banner.png", {0, 128, 255, 255}}};
+    std::vector<billboard_entry> boards = {{{4, 1, 5}, 6, 2, 1, "@banner.png", {0, 128, 255, 255}}};
     ASSERT_EQ(timing_gates_save("@tracks/saved/timing_gates", gates), 1);
     ASSERT_EQ(statues_save("@tracks/saved/statues", statues), 1);
     ASSERT_EQ(billboards_save("@tracks/saved/billboards", boards), 1);

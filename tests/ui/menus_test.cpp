@@ -1,12 +1,14 @@
 // The menu pages driven by key codes without a window: selection at the ends, choices that
 // wrap, the list page's groups (23 names, and none), text fields at their maximum, a page
-// change holding off the keys of its frame, the New Race line-up turning, and Bike Setup
-// choosing a model.
+// change holding off the keys of its frame, the New Race line-up turning, Bike Setup
+// choosing a model, and its changes reaching the bike the player rides.
 #include "ui/menu_items.h"
 #include "ui/menu_pages.h"
 #include "ui/ui.h"
 
+#include "bike/bike.h"
 #include "bike/catalogue.h"
+#include "bike/physics.h"
 #include "core/bike_setup.h"
 #include "core/gear_choices.h"
 #include "core/race_state.h"
@@ -14,6 +16,9 @@
 #include "support/game_folders.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -265,6 +270,100 @@ TEST_F(menus, bike_setup_chooses_a_model_and_rebuilds_its_graphics) {
     bike_setup.number = "999";
     keys({'4', '2'});
     EXPECT_EQ(bike_setup.number, "429");
+}
+
+// The player's bike in the viewed slot, as a race reset leaves it, in a world of its own.
+class ridden_bike_setup : public menus {
+  protected:
+    bike* b = nullptr;
+    void SetUp() override {
+        menus::SetUp();
+        race_state = race_state_record{};
+        ASSERT_TRUE(physics_world_create());
+        b = bike_create(bike_info_find("crf450(2013)"), 1, "7");
+        ASSERT_NE(b, nullptr);
+        race_state.slots[0].bike = b;
+        race_state.slots[0].kind = rider_local;
+        race_state.viewed_slot = 0;
+        bike_apply_setup(b);
+    }
+    void TearDown() override {
+        race_state = race_state_record{};
+        if (b) bike_destroy(b);
+        physics_world_destroy();
+        menus::TearDown();
+    }
+    // Rear suspension loaded, the rear wheel turning so fast that the engine would run at
+    // 11,000 rpm in first: the automatic shifter's moment to shift up.
+    void time_to_shift_up() {
+        b->gear = 0;
+        for (double angle : {0.05, -0.05}) {
+            dMatrix3 r;
+            dRFromAxisAndAngle(r, 1, 0, 0, angle);
+            dBodySetRotation(b->body[swingarm_body], r);
+            if (dJointGetHingeAngle(b->joint[swingarm_pivot]) < -0.01) break;
+        }
+        float ratio = b->info.primary_ratio * b->info.gear_ratio[0] * b->final_drive;
+        dBodySetAngularVel(b->body[rear_wheel_body], -11000 / 9.549296585513721 / ratio, 0, 0);
+        race_state.tick_count = 64;
+    }
+    double brake_limit(int axle) { return dJointGetHingeParam(b->joint[axle], dParamFMax); }
+};
+
+// Each change on the page reaches the ridden bike at once, the values of other pages with it.
+TEST_F(ridden_bike_setup, every_change_reaches_the_ridden_bike_at_once) {
+    struct row {
+        const char* what;
+        int item;
+        uint32_t key;
+        std::function<void()> before;
+        std::function<bool()> reached;
+    };
+    const row rows[] = {
+        {"Automatic Shifting No: no upshift", 19, right,
+         [&] {
+             time_to_shift_up();
+             drivetrain_step(b);
+             EXPECT_EQ(b->gear, 1) << "shifts up before the change";
+         },
+         [&] {
+             time_to_shift_up();
+             drivetrain_step(b);
+             return b->gear == 0;
+         }},
+        {"Braking Torque (Front) 260: the axle's brake motor", 12, right,
+         [&] { bike_set_front_brake(b, 1); },
+         [&] {
+             drivetrain_step(b);
+             return brake_limit(front_axle) == 260;
+         }},
+        {"Stability 99: the preset's roll damping", 10, left, [] {},
+         [&] { return b->roll_damping == 79.75f; }},
+        {"Arcade Physics No", 15, right, [] {},
+         [&] { return !(b->arcade_flags & arcade_physics); }},
+        {"Max Dab Speed 19 mph", 14, left, [] {},
+         [&] { return std::fabs(b->max_dab_speed - 19 * 1.466666666666666) < 1e-4; }},
+        {"a stiffer fork spring set apart goes with any change", 13, right,
+         [&] { bike_setup.fork_spring_rate_adjustment.value = 100; },
+         [&] { return std::fabs(b->fork_spring - b->info.fork_spring_max) < 1e-3; }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        bike_setup_reset();
+        bike_apply_setup(b);
+        r.before();
+        at(menu_bike_setup, r.item);
+        keys({r.key});
+        EXPECT_TRUE(r.reached());
+    }
+}
+
+// A bike the player watches but does not ride keeps its own setup.
+TEST_F(ridden_bike_setup, a_watched_robot_keeps_its_setup) {
+    race_state.slots[0].kind = rider_robot;
+    at(menu_bike_setup, 19); // Automatic Shifting
+    keys({right});
+    EXPECT_TRUE(b->assist_flags & assist_auto_shift);
 }
 
 } // namespace

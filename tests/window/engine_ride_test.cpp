@@ -1,8 +1,10 @@
 // The built game ridden on a real X display with its sound recorded: the keys start a time
-// trial on the default track, the throttle key is held for a few seconds and let go, and the
-// recording shows the engine's sound rise in pitch while the throttle is held and fall
-// after. The recording is kept beside the test as engine_ride.wav with its spectrogram
-// engine_ride.png (when sox is installed) to listen to and look at.
+// trial on the default track, the throttle key is held for a few seconds of game time and let
+// go, and the recording shows the engine's sound rise in pitch while the throttle is held and
+// fall after. The recording has one block a tick, so its own time is the game's: the ride is
+// timed by it, not by the wall clock, which a busy machine stretches against game time. The
+// recording is kept beside the test as engine_ride.wav with its spectrogram engine_ride.png
+// (when sox is installed) to listen to and look at.
 #include "support/child_process.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +33,24 @@ void type(unsigned long window, const char* keys) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 }
 
-void key(unsigned long window, const char* action, const char* name) {
-    std::string command =
-        "xdotool windowfocus --sync " + std::to_string(window) + " " + action + " " + name;
-    ASSERT_EQ(system(command.c_str()), 0) << action << " " << name;
+// Key presses and releases without typing ("keydown x", "keyup x keydown z").
+void keys(unsigned long window, const char* actions) {
+    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " " + actions;
+    ASSERT_EQ(system(command.c_str()), 0) << actions;
 }
 
 // Ticks recorded so far (the file is written a tick at a time, through a small buffer).
 long recorded_ticks(const std::string& path) {
     struct stat s;
     return stat(path.c_str(), &s) == 0 ? (long)(s.st_size / 1380) : 0;
+}
+
+// Waits until the recording holds the ticks; gives up only on a game that has stopped
+// making them.
+long wait_for_ticks(const std::string& path, long ticks) {
+    for (int i = 0; i < 2000 && recorded_ticks(path) < ticks; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return recorded_ticks(path);
 }
 
 // How fast the engine's sound swings, window by window: crossings of the mean per second
@@ -109,21 +119,26 @@ TEST(engine_ride, the_pitch_follows_the_throttle) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     type(id, "Down Down Down Return"); // Time Trial
     type(id, "Down Return");           // Start: the player on the track
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    long pressed = recorded_ticks(raw);
-    key(id, "keydown", "x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    long released = recorded_ticks(raw);
-    key(id, "keyup", "x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    long stopped = recorded_ticks(raw);
+    // 1.5 s at idle, 4 s with the throttle held, 2.5 s after, in ticks of game time. A key
+    // takes effect a frame or two (up to 9 ticks) after the recording's length was read, and
+    // the file lags the game by up to 3 ticks: the analysis keeps a window's margin.
+    long pressed = wait_for_ticks(raw, 192);
+    ASSERT_GE(pressed, 192) << "the ride did not start";
+    keys(id, "keydown x");
+    long released = wait_for_ticks(raw, pressed + 512);
+    // The clutch pulled as the throttle closes: the engine, no longer driven by a bike
+    // coasting in gear, falls back toward idle on its own.
+    keys(id, "keyup x keydown z");
+    long stopped = wait_for_ticks(raw, released + 320);
+    keys(id, "keyup z");
     type(id, "Escape Down Down Down Down Down Down Down Down Down Down Return");
     type(id, "q");
     EXPECT_EQ(wait_program(game, 20000), 0);
 
     std::string pcm = read_file(raw);
     ASSERT_GE((long)pcm.size(), stopped * 1380);
-    ASSERT_GT(released - pressed, 128) << "a second of game time with the throttle open";
+    ASSERT_GE(released - pressed, 512) << "4 s of game time with the throttle open";
+    ASSERT_GE(stopped - released, 320) << "2.5 s of game time after";
     // Keep it to listen to and look at.
     std::string command = "sox -t raw -r 88320 -e unsigned -b 8 -c 2 " + raw +
                           " engine_ride.wav && sox engine_ride.wav -n remix 1 rate 3000 "
@@ -146,8 +161,8 @@ TEST(engine_ride, the_pitch_follows_the_throttle) {
     // From idle to the limiter while the throttle is held, and down again once it is let go.
     double before = median(part(f, on - 4, on - 1));
     double first = f[on], held = median(part(f, on + 2, off));
-    // Once let go, the engine slows; a bike coasting in gear drives it again, and the quieter
-    // sound's upper harmonics can cross the dead band, so the count is taken at its lowest.
+    // Once let go, the engine falls toward idle; the quieter sound's upper harmonics can cross
+    // the dead band now and then, so the count is taken at its lowest.
     std::vector<double> after = part(f, off + 1, end);
     double late = after.empty() ? held : *std::min_element(after.begin(), after.end());
     EXPECT_GT(held, 2 * before) << trace;

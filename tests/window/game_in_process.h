@@ -3,14 +3,20 @@
 // given size, the game shut down afterwards, and the screenshots it writes read back.
 #pragma once
 
+#include "app/main_loop.h"
 #include "app/startup.h"
+#include "race/race.h"
 #include "support/game_folders.h"
 #include "support/png_file.h"
+#include "track/track.h"
+#include "ui/ui.h"
 #include "window/pictures.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 class game_in_process : public game_folders {
   protected:
@@ -27,6 +33,25 @@ class game_in_process : public game_folders {
     void TearDown() override {
         if (window) shutdown(window);
         game_folders::TearDown();
+    }
+    // The game started in a window, without sound or race display, a frame every 1/16 s of
+    // game time, with the race of the line-up reset and no menu open.
+    void start_race(const race_lineup& lineup) {
+        const char* argv[] = {"tarvik", "--nosound", "--hidden-hud", "--lock-fps", "16"};
+        ASSERT_EQ(startup(5, (char**)argv, &window), startup_run_loop);
+        race_reset(&lineup);
+        menu_set_page(no_menu);
+        ASSERT_TRUE(track_loaded());
+    }
+    // Frames of the game's own loop.
+    void frames(int count) {
+        for (int k = 0; k < count; ++k) ASSERT_TRUE(main_loop_frame(window));
+    }
+    // The next frame as the screenshot key writes it (rows bottom first), kept as keep_as.
+    std::vector<unsigned char> shot(const char* keep_as) {
+        loop_state.screenshot_pending = 1;
+        frames(1);
+        return last_screenshot(keep_as);
     }
     // The screenshot the last frame wrote (rows bottom first), also kept as keep_as.
     std::vector<unsigned char> last_screenshot(const char* keep_as) {

@@ -169,7 +169,7 @@ TEST_F(lap_ride, a_new_race_of_one_lap_writes_the_results) {
     EXPECT_GE(ms, (int)(lap * 1000));
     char total[32];
     snprintf(total, sizeof total, "%d:%02d.%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
-    EXPECT_NE(text.str().find("Laps=1|"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("Laps=1|Track=rabbithill|"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find(total), std::string::npos) << "the player's lap " << total;
     EXPECT_NE(text.str().find(bike_setup.number), std::string::npos);
 }

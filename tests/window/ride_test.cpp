@@ -48,15 +48,6 @@ class ride_window : public game_in_process {
   protected:
     ride_window() : game_in_process(width, height) {}
 
-    void frames(int count) {
-        for (int k = 0; k < count; ++k) ASSERT_TRUE(main_loop_frame(window));
-    }
-    // The next frame as the screenshot key writes it.
-    picture shot(const char* keep_as) {
-        loop_state.screenshot_pending = 1;
-        frames(1);
-        return last_screenshot(keep_as);
-    }
     void keys(unsigned long id, const std::string& what) {
         std::string command =
             "xdotool windowfocus --sync " + std::to_string(id) + " " + what + " >/dev/null 2>&1";
@@ -72,14 +63,11 @@ class ride_window : public game_in_process {
 };
 
 TEST_F(ride_window, a_human_on_gate_1_rides_forward_in_the_riding_and_chase_views) {
-    const char* argv[] = {"tarvik", "--nosound", "--hidden-hud", "--lock-fps", "16"};
-    ASSERT_EQ(startup(5, (char**)argv, &window), startup_run_loop);
     race_lineup trial{};
     trial.time_trial = 1;
     trial.laps = 3;
-    race_reset(&trial);
-    menu_set_page(no_menu);
-    ASSERT_TRUE(track_loaded());
+    start_race(trial);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(race_state.viewed_slot, 0);
     bike* b = race_state.slots[0].bike;
     ASSERT_NE(b, nullptr);

@@ -26,6 +26,7 @@
 #include "track/flaggers.h"
 #include "track/lighting.h"
 #include "track/particles.h"
+#include "track/start_flaps.h"
 #include "track/terrain.h"
 #include "track/track.h"
 #include "window/pictures.h"
@@ -216,7 +217,7 @@ class scene_gl : public drawing_test {
         race_timing.race_laps = 3;
         race_timing.halfway_lap = 2;
 
-        // The start flaps in front of the first two places.
+        // The start flaps in front of the first two places, raised as before the drop.
         model* flap = model_load("@startgate.rw");
         unsigned flap_texture = texture_load("@startgate.ppm");
         for (int i = 0; i < 2; ++i) {
@@ -226,7 +227,16 @@ class scene_gl : public drawing_test {
             st.entry.position[2] = (float)(s.z + s.dir_z * 3);
             st.world_y = terrain_height(&ground, st.entry.position[0], st.entry.position[2]);
             // Facing along the lap: the model's z axis points back against the travel.
-            st.orientation = {{{-s.dir_z, 0, s.dir_x}, {0, 1, 0}, {-s.dir_x, 0, -s.dir_z}}};
+            std::vector<start_flap> raised(1);
+            raised[0] = {1,
+                         st.entry.position[0],
+                         st.entry.position[2],
+                         std::atan2(-s.dir_x, -s.dir_z),
+                         1,
+                         -1,
+                         {}};
+            start_flaps_reset(raised, current_track.ground, 0, 1);
+            st.orientation = raised[0].orientation;
             st.model_handle = flap;
             st.texture = flap_texture;
             current_track.statues.push_back(st);

@@ -7,6 +7,7 @@
 
 #include "core/vec3.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -229,11 +230,15 @@ float track_profile_height(const centreline_sample& c, float offset) {
 }
 
 start_spot rabbithill_start_spot(int index) {
-    index = clamp(index, 0, start_grid_rows * start_grid_columns - 1);
+    index = clamp(index, 0, start_grid_places - 1);
     int row = index / start_grid_columns, col = index % start_grid_columns;
-    float offset = (col - (start_grid_columns - 1) / 2.0f) * start_grid_column_spacing;
-    float distance = start_gate_distance - 4 - row * start_grid_row_spacing;
+    int in_row = std::min(start_grid_columns, start_grid_places - row * start_grid_columns);
+    float offset = (col - (in_row - 1) / 2.0f) * start_grid_column_spacing;
+    // The rows behind follow the front row's direction, not the start's slight curve, so that
+    // every place faces the same way.
     std::vector<centreline_sample> line = rabbithill_centreline(1);
-    const centreline_sample& c = line[(size_t)distance % line.size()];
-    return {c.x + c.dir_z * offset, c.z - c.dir_x * offset, c.dir_x, c.dir_z};
+    const centreline_sample& c = line[(size_t)(start_gate_distance - 4) % line.size()];
+    float back = row * start_grid_row_spacing;
+    return {c.x - c.dir_x * back + c.dir_z * offset, c.z - c.dir_z * back - c.dir_x * offset,
+            c.dir_x, c.dir_z};
 }

@@ -37,13 +37,17 @@ constexpr int rabbithill_size_log2 = 8;       // 256 tile cells a side
 constexpr float rabbithill_spacing = 2.5f;    // ft between height samples
 constexpr float rabbithill_world_size = 1280; // ft
 
-// The starting grid: 40 riders in 4 rows of 10 behind the gate, all facing along the lap.
-constexpr int start_grid_rows = 4, start_grid_columns = 10;
-constexpr float start_grid_row_spacing = 9;    // ft between rows
-constexpr float start_grid_column_spacing = 4; // ft between riders in a row
-constexpr float start_gate_distance = 60;      // ft along the lap from its first point
+// The starting grid: 40 places in rows of 14 (the last row shorter), straight behind the front
+// row and all facing along the lap there, each place behind a start gate flap of its own. The
+// rows stand clear of the flaps of the row behind, raised or down, and the last row still on
+// the level start.
+constexpr int start_grid_rows = 3, start_grid_columns = 14;
+constexpr int start_grid_places = 40;
+constexpr float start_grid_row_spacing = 16;       // ft between rows
+constexpr float start_grid_column_spacing = 3.25f; // ft between riders in a row
+constexpr float start_gate_distance = 60;          // ft along the lap from its first point
 
-// A place on the starting grid (index 0 .. 39, row by row from the gate) and the direction
+// A place on the starting grid (index 0 .. 39, row by row from the front) and the direction
 // of travel there.
 struct start_spot {
     float x, z, dir_x, dir_z;

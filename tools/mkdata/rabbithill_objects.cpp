@@ -1,6 +1,6 @@
 // tools/mkdata/rabbithill_objects.cpp — rabbithill's track files beyond its ground, all placed
 // from the layout's centreline and the venue round it: the light with its sky, sun flare and
-// haze; the start gate of ten places on the start straight, ten checkpoints round the lap and
+// haze; the start gate of forty places on the start straight, ten checkpoints round the lap and
 // both lap sequences; the marshals; sponsor banners on the straights and the trees on the
 // hills; hay bales on the outside of the berms and the course tape round the venue;
 // television cameras; and the map the race display shows.
@@ -104,7 +104,7 @@ std::string lighting_file() {
 
 timing_gates gates_file(const track_frame& f) {
     timing_gates g{};
-    for (int k = 0; k < start_grid_columns; ++k) {
+    for (int k = 0; k < start_grid_places; ++k) {
         start_spot s = rabbithill_start_spot(k);
         g.places.push_back({{s.x, f.height(s.x, s.z), s.z}, std::atan2(-s.dir_x, -s.dir_z)});
     }

@@ -90,14 +90,17 @@ std::string make_rabbithill_map_picture(const rabbithill_ground& g, float x0, fl
     const colour white{1, 1, 1, 1}, yellow{1, 0.85f, 0.1f, 1}, black{0, 0, 0, 1};
     view v{x0, z0, scale};
     float pen = std::max(1.2f, 0.6f * scale); // marks stay visible on the whole field
-    float gate = start_gate_distance;
-    draw_strokes(c, {{across(g, gate, -22, v), across(g, gate, 22, v)}}, pen, white);
-    for (int row = 0; row < start_grid_rows; ++row)
-        for (int col = 0; col < start_grid_columns; ++col) {
-            float offset = (col - (start_grid_columns - 1) / 2.0f) * start_grid_column_spacing;
-            point p = across(g, gate - 4 - row * start_grid_row_spacing, offset, v);
-            fill_circle(c, p.x, p.y, pen, yellow);
-        }
+    // Each place with its flap ahead of it.
+    for (int k = 0; k < start_grid_places; ++k) {
+        start_spot s = rabbithill_start_spot(k);
+        auto at = [&](float ahead, float left) {
+            return point{(s.x + s.dir_x * ahead + s.dir_z * left - v.x0) * v.scale,
+                         (s.z + s.dir_z * ahead - s.dir_x * left - v.z0) * v.scale};
+        };
+        draw_strokes(c, {{at(3, -1.5f), at(3, 1.5f)}}, pen, white);
+        point p = at(0, 0);
+        fill_circle(c, p.x, p.y, pen, yellow);
+    }
     float finish = rabbithill_finish_distance();
     for (int n = -8; n < 8; ++n)
         draw_strokes(c, {{across(g, finish, n * 2.0f, v), across(g, finish, n * 2.0f + 2, v)}}, pen,

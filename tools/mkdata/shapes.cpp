@@ -1,6 +1,7 @@
 // tools/mkdata/shapes.cpp — the default collision shapes: spheres strung along each body,
 // placed from the shared build positions of the catalogue, and the start gate's flap.
 #include "tools/mkdata/mkdata.h"
+#include "tools/mkdata/startgate_flap.h"
 
 #include "bike/bike_info.h"
 #include "bike/stock_shapes.h"
@@ -121,10 +122,23 @@ shape_builder rider_shape(const bike_info& b) {
     return s;
 }
 
-// The start gate's flap, about its hinge at the foot: a plate four feet wide and two high.
+// The start gate's flap: spheres over its plate and its lip, placed standing and laid down as
+// the model is. Those on the plate just reach the ground when the flap lies, those on the lip
+// are small, so that a fallen flap is ridden over.
 shape_builder start_gate_shape() {
     shape_builder s{{0, 0, 0}, {}};
-    for (double y : {0.35, 1.0, 1.65}) s.line({-1.65, y, 0}, {1.65, y, 0}, 5, 0.35, metal);
+    constexpr int across = 10;
+    constexpr double plate_radius = 0.18, lip_radius = 0.1;
+    for (double u : {0.0, 0.2, 0.4, 0.6, 0.8, 0.9})
+        s.line(mix(flap_foot(-1), flap_top(-1), u), mix(flap_foot(1), flap_top(1), u), across,
+               plate_radius, metal);
+    for (double u : {0.0, 0.5, 1.0})
+        s.line(mix(flap_top(-1), flap_lip_end(-1), u), mix(flap_top(1), flap_lip_end(1), u), across,
+               lip_radius, metal);
+    for (shape_sphere& p : s.spheres) {
+        vec3 c = flap_laid_down(vec3_from(&p.centre.x));
+        p.centre = {(float)c.x, (float)c.y, (float)c.z};
+    }
     return s;
 }
 
