@@ -21,7 +21,7 @@ constexpr float crest_row_inset = 7;    // ft from the field's edge
 constexpr float crest_row_spacing = 22; // ft between trees along the row, about
 constexpr float tree_cell = 12;         // ft: one tree at most in each square of the grid below
 constexpr float tree_clearance = 8;     // ft between the tape and a tree's widest branches
-constexpr float foot_tree_share = 0.03f, steep_tree_share = 0.08f; // of the grid's squares
+constexpr float foot_tree_share = 0.01f, steep_tree_share = 0.03f; // of the grid's squares
 constexpr float wooded_slope = 0.6f, wooded_slope_full = 1.1f;     // where the woods thicken
 constexpr float crown_size = 9;                                    // ft, the canopy's clumps
 
