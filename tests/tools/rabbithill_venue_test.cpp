@@ -113,6 +113,41 @@ TEST_F(rabbithill_venue, banks_beside_the_track_are_gentle_enough_to_climb) {
     EXPECT_LT(steepest, 22 * degrees) << "at " << at_x << " " << at_z;
 }
 
+// Along the track, between its jumps, the ground rises and falls no steeper than a bike climbs
+// (35 degrees): where one stretch's profile gives way to the next, as where an off-camber turn
+// runs into a berm, no step stands across the riding line.
+TEST_F(rabbithill_venue, the_track_has_no_step_between_its_stretches) {
+    std::vector<centreline_sample> line = rabbithill_centreline(1);
+    double steepest = 0;
+    std::string where;
+    for (double across : {-0.8, -0.5, 0.0, 0.5, 0.8}) {
+        for (size_t n = 0; n < line.size(); ++n) {
+            const centreline_sample &a = line[n], &b = line[(n + 1) % line.size()];
+            auto jump = [](track_feature f) {
+                return f == track_feature::tabletop || f == track_feature::double_jump ||
+                       f == track_feature::rhythm || f == track_feature::whoops;
+            };
+            if (jump(a.feature) || jump(b.feature)) continue;
+            auto at = [&](const centreline_sample& c, double* x, double* z) {
+                double o = across * c.width / 2; // to the left of the direction of travel
+                *x = c.x + c.dir_z * o, *z = c.z - c.dir_x * o;
+            };
+            double ax, az, bx, bz;
+            at(a, &ax, &az), at(b, &bx, &bz);
+            double run = std::hypot(bx - ax, bz - az);
+            if (run < 0.25) continue;
+            double slope = std::atan(std::fabs(height(bx, bz) - height(ax, az)) / run);
+            if (slope > steepest) {
+                steepest = slope;
+                where = std::to_string(a.distance) + " ft along, " + std::to_string(across) +
+                        " of the half width across (" + std::to_string(ax) + ", " +
+                        std::to_string(az) + ")";
+            }
+        }
+    }
+    EXPECT_LT(steepest, 35 * degrees) << where;
+}
+
 // Places where the track stands highest above the grass beside it: a bike there faces the
 // track and rides up onto it at half throttle. The runner's test rig holds it upright (the
 // rider's balance is not the question here); pitching back or digging in are left free.

@@ -50,6 +50,10 @@ float whoops(float f) {
 }
 
 // Length of each jumping feature; 0 for the others.
+// ft from a stretch's end over which its banking blends into the next stretch's: short
+// enough that the starting grid stands on the start's own level ground.
+constexpr float banking_blend_length = 20;
+
 float feature_length(track_feature f) {
     switch (f) {
     case tf::tabletop: return 89;
@@ -174,7 +178,14 @@ std::vector<centreline_sample> rabbithill_centreline(float step) {
     // The turn of each stretch, summed from the curvature.
     std::vector<float> turns(count, 0);
     for (const centreline_sample& c : out) turns[c.point] += c.curvature * step;
-    for (centreline_sample& c : out) c.stretch_turn = turns[c.point];
+    for (centreline_sample& c : out) {
+        c.stretch_turn = turns[c.point];
+        bool before = c.along < c.stretch_length - c.along;
+        int next = (c.point + (before ? count - 1 : 1)) % count;
+        c.neighbour_feature = p[next].feature;
+        c.neighbour_turn = turns[next];
+        c.to_neighbour = before ? c.along : c.stretch_length - c.along;
+    }
     return out;
 }
 
@@ -189,8 +200,34 @@ float rabbithill_finish_distance() {
     return 0;
 }
 
-float track_profile_height(const centreline_sample& c, float offset) {
+namespace {
+
+// The banking of a turn of the given feature at a step of the centreline: up on the outside,
+// or for the off-camber stretch leaning out of the stretch's whole turn, whatever the
+// curvature at this step.
+float banking(track_feature feature, float stretch_turn, const centreline_sample& c, float offset) {
     float half = c.width / 2;
+    switch (feature) {
+    case tf::start:
+    case tf::finish: return 0;
+    case tf::off_camber: {
+        float out_of_turn = stretch_turn > 0 ? -offset : offset;
+        return -3.5f * clamp(out_of_turn / half, -1.0f, 1.0f);
+    }
+    default: {
+        float outside = c.curvature > 0 ? -offset : offset; // ft toward the outside of the turn
+        float bank = clamp01(outside / half);
+        float strength = feature == tf::berm ? 650.0f : 250.0f;
+        float berm = std::min(std::fabs(c.curvature) * strength, 5.5f);
+        float lip = outside > half ? clamp01(1 - (outside - half) / 6) : 1.0f;
+        return berm * bank * std::sqrt(bank) * lip;
+    }
+    }
+}
+
+} // namespace
+
+float track_profile_height(const centreline_sample& c, float offset) {
     float h = 0;
     // Jumps run across the whole track, centred in their stretch.
     float length = feature_length(c.feature);
@@ -206,26 +243,12 @@ float track_profile_height(const centreline_sample& c, float offset) {
             }
         }
     }
-    // Turns are banked up on the outside; the off-camber stretch leans the other way.
-    float outside = c.curvature > 0 ? -offset : offset; // ft toward the outside of the turn
-    float bank = clamp01(outside / half);
-    float turn = std::fabs(c.curvature);
-    switch (c.feature) {
-    case tf::start:
-    case tf::finish: break;
-    case tf::off_camber: {
-        // The whole stretch leans out of its turn, whatever the curvature at this step.
-        float out_of_turn = c.stretch_turn > 0 ? -offset : offset;
-        h -= 3.5f * clamp(out_of_turn / half, -1.0f, 1.0f);
-        break;
-    }
-    default: {
-        float strength = c.feature == tf::berm ? 650.0f : 250.0f;
-        float berm = std::min(turn * strength, 5.5f);
-        float lip = outside > half ? clamp01(1 - (outside - half) / 6) : 1.0f;
-        h += berm * bank * std::sqrt(bank) * lip;
-    }
-    }
+    // Near its ends a stretch's banking blends half-way into its neighbour's, so that where an
+    // off-camber turn runs into a berm no step stands across the track.
+    float t = clamp01(c.to_neighbour / banking_blend_length);
+    float own = 0.5f + 0.5f * t * t * (3 - 2 * t);
+    h += own * banking(c.feature, c.stretch_turn, c, offset);
+    if (own < 1) h += (1 - own) * banking(c.neighbour_feature, c.neighbour_turn, c, offset);
     return h;
 }
 

@@ -65,6 +65,11 @@ struct centreline_sample {
     float along;        // ft from that point
     float stretch_length; // ft from that point to the next
     float stretch_turn;   // radians the stretch turns, positive to the left
+    // The nearer of the stretches before and after this one, which its banking blends into
+    // toward its ends: that stretch's feature and turn, and how far its end is (ft).
+    track_feature neighbour_feature;
+    float neighbour_turn;
+    float to_neighbour;
     track_surface surface;
     track_feature feature;
 };
