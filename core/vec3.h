@@ -1,5 +1,6 @@
 // core/vec3.h — the small vector helpers the simulation, terrain, camera and data generator
-// share: 3-vectors of doubles with dot, cross, length, normalise, and scalar clamp and mix.
+// share: 3-vectors of doubles with dot, cross, length, normalise, and scalar clamp, mix and
+// smoothstep.
 // Header only; no state.
 #pragma once
 
@@ -18,6 +19,13 @@ constexpr T clamp01(T value) {
 template <typename T, typename F>
 constexpr T mix(T a, T b, F t) {
     return a + (b - a) * t;
+}
+
+// 0 below a, 1 above b, rising smoothly between (flat at both ends); in v's type.
+template <typename A, typename B, typename T>
+constexpr T smoothstep(A a, B b, T v) {
+    T t = clamp01((v - T(a)) / (T(b) - T(a)));
+    return t * t * (3 - 2 * t);
 }
 
 // A point or direction in feet (or any 3-vector), x right, y up, z toward the viewer.

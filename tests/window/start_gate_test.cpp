@@ -3,6 +3,7 @@
 // From the riding view the player's flap stands across the way ahead before the drop and lies
 // flat on the ground after it; from the gate's side every flap stands taller than the camera
 // before the drop and none does after it. The pictures are kept as start_gate_*.png to look at.
+#include "app/cameras.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "bike/bike.h"
@@ -74,18 +75,12 @@ class start_gate : public game_in_process {
 
     // The scene from eye towards target, drawn as the game draws it.
     picture look(vec3 eye, vec3 target, const char* keep_as) {
-        vec3 back = normalize(eye - target), right = normalize(cross({0, 1, 0}, back)),
-             up = cross(back, right);
-        const vec3 c[3] = {right, up, back};
-        float r[9];
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col)
-                r[3 * row + col] = (float)(row == 0 ? c[col].x : row == 1 ? c[col].y : c[col].z);
+        view_rotation r = rotation_look_at(eye, target);
         window_frame* frame = window_begin_frame(window);
         EXPECT_NE(frame, nullptr);
         if (!frame) return {};
         set_projection(frame->width, frame->height, settings.fov.value);
-        scene_draw(eye, r, frame->width, frame->height, race_state.viewed_slot, 0);
+        scene_draw(eye, r.m, frame->width, frame->height, race_state.viewed_slot, 0);
         picture rgb((size_t)frame->width * frame->height * 3);
         EXPECT_TRUE(read_frame_pixels(frame->width, frame->height, rgb.data()));
         window_end_frame(window);

@@ -3,6 +3,7 @@
 // box is swapped for one whose lower half (below the horizon, what shows past the field's
 // edge) is magenta: not one magenta pixel may show. The same views with the track's own sky are
 // kept as venue_*.png for a person to look at.
+#include "app/cameras.h"
 #include "core/settings.h"
 #include "platform/window.h"
 #include "render/render.h"
@@ -55,19 +56,13 @@ class venue_view : public game_in_process {
 
     // Draws the scene from the view; the frame's pixels (rows bottom first), kept as name.
     std::vector<unsigned char> draw(const view& v, const std::string& name) {
-        vec3 back = normalize(-v.forward), right = normalize(cross({0, 1, 0}, back)),
-             up = cross(back, right);
-        const vec3 c[3] = {right, up, back};
-        float r[9];
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col)
-                r[3 * row + col] = (float)(row == 0 ? c[col].x : row == 1 ? c[col].y : c[col].z);
+        view_rotation r = rotation_look_at(v.eye, v.eye + v.forward);
         window_frame* frame = window_begin_frame(window);
         EXPECT_NE(frame, nullptr);
         if (!frame) return {};
         gl_initial_state(0);
         set_projection(frame->width, frame->height, settings.fov.value);
-        scene_draw(v.eye, r, frame->width, frame->height, 0, 0);
+        scene_draw(v.eye, r.m, frame->width, frame->height, 0, 0);
         std::vector<unsigned char> rgb((size_t)frame->width * frame->height * 3);
         EXPECT_TRUE(read_frame_pixels(frame->width, frame->height, rgb.data()));
         window_end_frame(window);

@@ -4,6 +4,7 @@
 // tape, tiles painted per cell corner, shading and shadows from the sun.
 #include "tools/mkdata/rabbithill.h"
 
+#include "core/vec3.h"
 #include "resources/images.h"
 #include "tools/mkdata/ground_tiles.h"
 #include "tools/mkdata/rabbithill_layout.h"
@@ -23,11 +24,6 @@ constexpr int cells = 1 << rabbithill_size_log2;
 constexpr float spacing = rabbithill_spacing;
 constexpr float track_reach = 6; // ft beyond the track's edge that the nearest sample is found
 constexpr int bank_blur_passes = 2;
-
-float smoothstep(float a, float b, float v) {
-    float t = clamp01((v - a) / (b - a));
-    return t * t * (3 - 2 * t);
-}
 
 // The rolling land: the hill in the middle and smooth lumps from a few sines, the same bytes
 // on every machine that rounds like IEEE.

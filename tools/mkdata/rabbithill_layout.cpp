@@ -245,8 +245,7 @@ float track_profile_height(const centreline_sample& c, float offset) {
     }
     // Near its ends a stretch's banking blends half-way into its neighbour's, so that where an
     // off-camber turn runs into a berm no step stands across the track.
-    float t = clamp01(c.to_neighbour / banking_blend_length);
-    float own = 0.5f + 0.5f * t * t * (3 - 2 * t);
+    float own = 0.5f + 0.5f * smoothstep(0.0f, banking_blend_length, c.to_neighbour);
     h += own * banking(c.feature, c.stretch_turn, c, offset);
     if (own < 1) h += (1 - own) * banking(c.neighbour_feature, c.neighbour_turn, c, offset);
     return h;

@@ -25,11 +25,6 @@ constexpr float foot_tree_share = 0.01f, steep_tree_share = 0.03f; // of the gri
 constexpr float wooded_slope = 0.6f, wooded_slope_full = 1.1f;     // where the woods thicken
 constexpr float crown_size = 9;                                    // ft, the canopy's clumps
 
-float smoothstep(float a, float b, float v) {
-    float t = clamp01((v - a) / (b - a));
-    return t * t * (3 - 2 * t);
-}
-
 // Small integers to a fraction 0..1, the same on every machine.
 float hash01(int a, int b, uint32_t salt) {
     uint32_t h = (uint32_t)a * 374761393u + (uint32_t)b * 668265263u + salt * 2246822519u;

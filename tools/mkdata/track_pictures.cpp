@@ -4,6 +4,7 @@
 // made-up brands.
 #include "tools/mkdata/track_objects.h"
 
+#include "core/vec3.h"
 #include "resources/images.h"
 #include "resources/writers.h"
 #include "tools/mkdata/rabbithill.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr int sky_size = 256, env_size = 128, flare_size = 64;
 constexpr int person_w = 64, person_h = 128;
-
-float smoothstep(float a, float b, float v) {
-    float t = clamp01((v - a) / (b - a));
-    return t * t * (3 - 2 * t);
-}
 
 // Lattice value noise with smooth steps, and its sum over octaves.
 float lattice(int x, int y, unsigned seed) {
