@@ -13,7 +13,6 @@ namespace {
 
 constexpr double air_spring = 82.4616928100586; // lbf at the top of the travel
 constexpr double air_exponent = 1.399999976158142;
-constexpr double far_speed = 100;          // the motors' target: always more than they can reach
 constexpr double rider_scale = 0.21333334; // per unit of rider mass (16/75)
 constexpr double hard = 2500;              // the pull on a rider out of range
 
