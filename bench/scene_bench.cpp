@@ -35,10 +35,6 @@ namespace {
 constexpr int width = 1280, height = 720;
 constexpr double seconds_a_case = 5;
 
-double ground_height_of(const void* t, double x, double z) {
-    return (double)terrain_height((const terrain*)t, x, z);
-}
-
 void look(vec3 eye, vec3 target, float r[9]) {
     vec3 back = normalize(eye - target), right = normalize(cross({0, 1, 0}, back)),
          up = cross(back, right);
@@ -83,7 +79,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "scene_bench: can't load rabbithill from %s\n", data.c_str());
         return 1;
     }
-    current_track.ground = {ground_height_of, &ground};
+    current_track.ground = terrain_ground_view(&ground);
     bike_set_terrain(&ground);
     printf("GL: %s\n", gl_caps.renderer.c_str());
     std::vector<bike*> bikes;

@@ -33,10 +33,6 @@ constexpr double rig_stiffness = 4000, rig_damping = 800;
 
 std::vector<billboard_entry> particle_list;
 
-double ground_height(const void* t, double x, double z) {
-    return (double)terrain_height((const terrain*)t, x, z);
-}
-
 } // namespace
 
 void ride_hold_upright(bike* b) {
@@ -158,7 +154,7 @@ void ride_after_contacts(const ride_options& o, bike* const* bikes, int count) {
 }
 
 void ride_after_step(const terrain& t, const bike* b, double time, ride_log* log) {
-    particles_move({ground_height, &t});
+    particles_move(terrain_ground_view(&t));
     double speed = bike_speed(b);
     if (!log->braking) log->brake_time = time; // the braking event's time, set a tick late
     if (log->last_gear >= 0 && b->gear != log->last_gear)

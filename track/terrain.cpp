@@ -94,6 +94,16 @@ long double terrain_height(const terrain* t, double x, double z) {
     return ha + (long double)p.s * (hb - ha) + (long double)p.t * (hc - ha);
 }
 
+namespace {
+double terrain_ground(const void* t, double x, double z) {
+    return (double)terrain_height((const terrain*)t, x, z);
+}
+} // namespace
+
+ground_view terrain_ground_view(const terrain* t) {
+    return {terrain_ground, t};
+}
+
 void terrain_face_normal(const terrain* t, double x, double z, vec3* out) {
     if (t->heights.empty()) {
         *out = {0, 1, 0};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/vec3.h"
+#include "track/ground_view.h"
 #include "track/tiles.h"
 
 #include <cstdint>
@@ -112,6 +113,8 @@ void terrain_cell_triangles(int i, int k, cell_triangle out[2]);
 void terrain_triangle_points(const terrain* t, const cell_triangle& tri, vec3 out[3]);
 
 long double terrain_height(const terrain* t, double x, double z);
+// The ground of the terrain as objects and particles see it (a view of t, which must outlive it).
+ground_view terrain_ground_view(const terrain* t);
 // Upward, not normalised, perpendicular to the triangle under (x, z).
 void terrain_face_normal(const terrain* t, double x, double z, vec3* out);
 // Unit normal at sample (i, k), averaged over its eight surrounding triangles.

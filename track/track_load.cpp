@@ -25,10 +25,6 @@ bool drawing() {
     return gl.GenTextures != nullptr;
 }
 
-double terrain_ground(const void* t, double x, double z) {
-    return (double)terrain_height((const terrain*)t, x, z);
-}
-
 stream* open_file(const char* name) {
     return stream_open((current_track.path + name).c_str(), "rb");
 }
@@ -191,7 +187,7 @@ int load_track(const char* folder) {
         t.ground = {};
         return 0;
     }
-    t.ground = {terrain_ground, &t.ground_terrain};
+    t.ground = terrain_ground_view(&t.ground_terrain);
     if (run_settings.debug_level)
         log_printf("%lu bytes texture memory used after hf creation\n",
                    (unsigned long)texture_memory);

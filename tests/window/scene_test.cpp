@@ -44,10 +44,6 @@ namespace {
 constexpr int width = 640, height = 360;
 const std::string stored = TARVIK_SOURCE_DIR "/tests/window/pictures/";
 
-double ground_height_of(const void* t, double x, double z) {
-    return (double)terrain_height((const terrain*)t, x, z);
-}
-
 // A picture of size w x h from a function of (x, y) giving RGBA.
 template <typename F>
 std::string picture(int w, int h, F colour) {
@@ -149,7 +145,7 @@ class scene_gl : public drawing_test {
         std::copy(haze, haze + 4, track_lighting.fog_color);
 
         ASSERT_TRUE(terrain_load(&ground, "@rabbithill", 0));
-        current_track.ground = {ground_height_of, &ground};
+        current_track.ground = terrain_ground_view(&ground);
         ASSERT_TRUE(physics_world_create());
         bike_set_terrain(&ground);
         const char* models[3] = {"crf450(2013)", "kx250f(2013)", "yz125"};

@@ -80,11 +80,7 @@ std::string fence_picture() {
                           {left + shift - 6, bottom}},
                          {0.85f, 0.08f, 0.06f, 1});
     }
-    std::vector<uint8_t> rgb((size_t)picture_w * picture_h * 3);
-    for (size_t i = 0; i < (size_t)picture_w * picture_h; ++i)
-        for (int k = 0; k < 3; ++k)
-            rgb[3 * i + k] = (uint8_t)std::lround(clamp01(c.rgba[4 * i + k]) * 255);
-    return pnm_encode("P6", picture_w, picture_h, 255, rgb.data());
+    return canvas_ppm(c);
 }
 
 // Each stake from the ground up, and the tape as a row of spheres across its height: a bike

@@ -3,6 +3,7 @@
 #include "tools/mkdata/ground_tiles.h"
 
 #include "core/vec3.h"
+#include "tools/mkdata/lattice_hash.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,16 +29,10 @@ constexpr int masks = 14; // 1..14: 0 and 15 are the plain surfaces
 // Corner bits as the transition codes count them.
 constexpr int corner_bits[4] = {8, 4, 2, 1};
 
-uint32_t hash(int x, int y, int seed) {
-    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u + (uint32_t)seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
 float lattice(int x, int y, int period, int seed) {
     x = ((x % period) + period) % period;
     y = ((y % period) + period) % period;
-    return (float)(hash(x, y, seed) & 0xffff) / 65535.0f;
+    return (float)(lattice_hash(x, y, seed) & 0xffff) / 65535.0f;
 }
 
 float smooth(float t) {
@@ -76,7 +71,7 @@ rgb blend(rgb a, rgb b, float t) {
 
 // Small stones: a few pixels lighter or darker where the hash says so.
 float stones(int x, int y, int seed, int per_thousand) {
-    uint32_t h = hash(x / 2, y / 2, seed);
+    uint32_t h = lattice_hash(x / 2, y / 2, seed);
     if ((int)(h % 1000) >= per_thousand) return 1;
     return (h >> 12) & 1 ? 1.35f : 0.65f;
 }
@@ -106,7 +101,7 @@ rgb surface_pixel(ground_surface s, int x, int y) {
         return c * (0.7f + 0.55f * blades);
     }
     default: {
-        float grain = (float)(hash(x, y, 41) & 0xff) / 255.0f;
+        float grain = (float)(lattice_hash(x, y, 41) & 0xff) / 255.0f;
         float ripple =
             0.5f + 0.5f * std::sin(2 * 3.14159265f * (v * 6 + 0.8f * fractal(u, v, 4, 2, 42)));
         rgb c = rgb{0.80f, 0.71f, 0.52f} * (0.9f + 0.08f * grain + 0.1f * ripple);

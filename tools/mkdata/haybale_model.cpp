@@ -40,11 +40,7 @@ std::string bale_picture() {
     }
     for (float x : {picture_w * 0.3f, picture_w * 0.7f})
         draw_strokes(c, {{{x, 0}, {x + 1, (float)picture_h}}}, 1.1f, {0.35f, 0.25f, 0.12f, 1});
-    std::vector<uint8_t> rgb((size_t)picture_w * picture_h * 3);
-    for (size_t i = 0; i < (size_t)picture_w * picture_h; ++i)
-        for (int k = 0; k < 3; ++k)
-            rgb[3 * i + k] = (uint8_t)std::lround(clamp01(c.rgba[4 * i + k]) * 255);
-    return pnm_encode("P6", picture_w, picture_h, 255, rgb.data());
+    return canvas_ppm(c);
 }
 
 std::vector<shape_sphere> bale_spheres() {

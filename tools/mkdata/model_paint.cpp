@@ -1,5 +1,6 @@
 // tools/mkdata/model_paint.cpp — painting the models' texture atlases, and model files as
 // archive members.
+#include "tools/mkdata/lattice_hash.h"
 #include "tools/mkdata/models.h"
 
 #include <cmath>
@@ -8,9 +9,7 @@ namespace {
 
 // A repeatable hash of the pixel, -1..1.
 float grain_at(int x, int y, unsigned seed) {
-    unsigned h = (unsigned)x * 374761393u + (unsigned)y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return (float)((h ^ (h >> 16)) & 0xffff) / 32767.5f - 1;
+    return (float)(lattice_hash(x, y, seed) & 0xffff) / 32767.5f - 1;
 }
 
 } // namespace

@@ -212,17 +212,13 @@ std::vector<billboard_entry> billboards_file(const track_frame& f) {
     return list;
 }
 
-double ground_height(const void* t, double x, double z) {
-    return (double)terrain_height((const terrain*)t, x, z);
-}
-
 // How many spans of tape one piece from stake k takes (1 to fence_most_spans, not past the
 // first stake): as many as keep each stake of the piece, and the end of its tape, within a few
 // inches of the stakes' places and of the ground, as the piece stands tilted with the ground
 // at its first stake.
 int fence_spans_from(const track_frame& f, const std::vector<venue_point>& stakes, size_t k) {
     constexpr double off_line = 0.35, off_ground = 0.7; // ft
-    ground_view ground{ground_height, &f.ground};
+    ground_view ground = terrain_ground_view(&f.ground);
     size_t n = stakes.size();
     for (int spans = (int)std::min<size_t>(fence_most_spans, n - k); spans > 1; --spans) {
         const venue_point &a = stakes[k], &b = stakes[(k + spans) % n];

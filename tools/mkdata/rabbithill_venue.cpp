@@ -5,6 +5,7 @@
 #include "tools/mkdata/rabbithill_venue.h"
 
 #include "core/vec3.h"
+#include "tools/mkdata/lattice_hash.h"
 #include "tools/mkdata/rabbithill_layout.h"
 
 #include <algorithm>
@@ -27,9 +28,7 @@ constexpr float crown_size = 9;                                    // ft, the ca
 
 // Small integers to a fraction 0..1, the same on every machine.
 float hash01(int a, int b, uint32_t salt) {
-    uint32_t h = (uint32_t)a * 374761393u + (uint32_t)b * 668265263u + salt * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return ((h ^ (h >> 16)) & 0xFFFFFF) / 16777216.0f;
+    return (lattice_hash(a, b, salt) & 0xFFFFFF) / 16777216.0f;
 }
 
 float cross(venue_point o, venue_point a, venue_point b) {

@@ -3,6 +3,7 @@
 #include "tools/mkdata/raster.h"
 
 #include "core/vec3.h"
+#include "resources/images.h"
 #include "resources/writers.h"
 
 #include <algorithm>
@@ -169,4 +170,12 @@ std::string canvas_png(const canvas& c, int channels) {
         for (int k = 0; k < channels; k++)
             bytes[i * channels + k] = (unsigned char)std::lround(clamp01(c.rgba[i * 4 + k]) * 255);
     return png_encode(c.width, c.height, channels, bytes.data());
+}
+
+std::string canvas_ppm(const canvas& c) {
+    std::vector<unsigned char> bytes((size_t)c.width * c.height * 3);
+    for (size_t i = 0, n = (size_t)c.width * c.height; i < n; i++)
+        for (int k = 0; k < 3; k++)
+            bytes[i * 3 + k] = (unsigned char)std::lround(clamp01(c.rgba[i * 4 + k]) * 255);
+    return pnm_encode("P6", c.width, c.height, 255, bytes.data());
 }

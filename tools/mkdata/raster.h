@@ -41,6 +41,8 @@ void draw_strokes(canvas& c, const std::vector<polyline>& lines, float radius, c
 // glyphs are drawn; pictures flip y themselves).
 polyline ellipse_arc(float cx, float cy, float rx, float ry, float a0, float a1);
 std::string canvas_png(const canvas& c, int channels);
+// The canvas's colours as a binary PPM ("P6"), alpha dropped.
+std::string canvas_ppm(const canvas& c);
 
 // The stroke font. Glyph lines are in pixels of a 32-row cell: y up from the baseline, cap
 // height 19, x-height 14, descenders to -6, ascenders to 20; x from the ink's left.

@@ -1,6 +1,7 @@
 // tools/mkdata/title_picture.cpp — "title.png", the 1024 x 512 start-up picture: a rider in
 // the air over a dirt jump under an evening sky, roost flying off the lip, and "Tarvik" in
 // big letters. Noise and particles come from a fixed seed, so every run draws the same.
+#include "tools/mkdata/lattice_hash.h"
 #include "tools/mkdata/mkdata.h"
 #include "tools/mkdata/raster.h"
 
@@ -20,9 +21,7 @@ float smooth(float t) {
 
 // Lattice value noise from an integer hash: the same on every machine.
 float lattice(int x, int y) {
-    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return (float)((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+    return (float)(lattice_hash(x, y, 0) & 0xffff) / 65535.0f;
 }
 
 float value_noise(float x, float y) {

@@ -7,6 +7,7 @@
 #include "core/vec3.h"
 #include "resources/images.h"
 #include "resources/writers.h"
+#include "tools/mkdata/lattice_hash.h"
 #include "tools/mkdata/rabbithill.h"
 
 #include <algorithm>
@@ -20,9 +21,7 @@ constexpr int person_w = 64, person_h = 128;
 
 // Lattice value noise with smooth steps, and its sum over octaves.
 float lattice(int x, int y, unsigned seed) {
-    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+    return (lattice_hash(x, y, seed) & 0xFFFF) / 65535.0f;
 }
 float value_noise(float x, float y, unsigned seed) {
     int ix = (int)std::floor(x), iy = (int)std::floor(y);
@@ -91,14 +90,6 @@ colour sky_colour(vec3 d, vec3 sun) {
         if (toward > 0.99965) c = rgb(1, 1, 0.97f); // the disc, about 3 degrees across
     }
     return c;
-}
-
-std::string canvas_ppm(const canvas& c) {
-    std::vector<uint8_t> bytes((size_t)c.width * c.height * 3);
-    for (size_t i = 0, n = (size_t)c.width * c.height; i < n; ++i)
-        for (int k = 0; k < 3; ++k)
-            bytes[3 * i + k] = (uint8_t)std::lround(clamp01(c.rgba[4 * i + k]) * 255);
-    return pnm_encode("P6", c.width, c.height, 255, bytes.data());
 }
 
 void set_pixel(canvas& c, int x, int y, colour col) {
