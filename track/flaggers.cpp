@@ -20,13 +20,15 @@ bool read_names(stream* s, std::string* names, int count) {
     return true;
 }
 
-// Each reader: false when the entry does not match (reading stops there); a matching entry
-// whose numbers are not sound is refused with a message (*sound false) and reading goes on.
-bool sound_entry(const float* values, int count, const std::string& entry, bool* sound) {
-    *sound = track_values_sound(values, count);
-    if (!*sound) track_value_refused("flaggers", entry.c_str());
-    return true;
+// Whether an entry's numbers are sound; a refused entry is told of.
+bool entry_sound(const float* values, int count, const std::string& entry) {
+    if (track_values_sound(values, count)) return true;
+    track_value_refused("flaggers", entry.c_str());
+    return false;
 }
+
+// Each reader: false when the entry does not match (reading stops there); a matching entry
+// whose numbers are not sound is refused (*sound false) and reading goes on.
 
 bool read_start_marshal(stream* s, start_marshal* m, bool* sound) {
     if (stream_scanf(s, " [ %f %f %f ] [ %f %f %f ] %f %f %f ", &m->from[0], &m->from[1],
@@ -36,7 +38,8 @@ bool read_start_marshal(stream* s, start_marshal* m, bool* sound) {
         return false;
     const float values[] = {m->from[0], m->from[1], m->from[2], m->to[0],    m->to[1],
                             m->to[2],   m->width,   m->height,  m->walk_time};
-    return sound_entry(values, 9, "the start marshal", sound);
+    *sound = entry_sound(values, 9, "the start marshal");
+    return true;
 }
 
 bool read_lap_board(stream* s, lap_board* b, bool* sound) {
@@ -45,7 +48,8 @@ bool read_lap_board(stream* s, lap_board* b, bool* sound) {
         !read_names(s, b->textures, 4))
         return false;
     const float values[] = {b->position[0], b->position[1], b->position[2], b->width, b->height};
-    return sound_entry(values, 5, "the lap board", sound);
+    *sound = entry_sound(values, 5, "the lap board");
+    return true;
 }
 
 bool read_flag_marshal(stream* s, int checkpoint_count, int entry, flag_marshal* m, bool* sound) {
@@ -57,7 +61,8 @@ bool read_flag_marshal(stream* s, int checkpoint_count, int entry, flag_marshal*
     for (int& c : m->checkpoints)
         c = c < -1 ? -1 : c > checkpoint_count - 1 ? checkpoint_count - 1 : c;
     const float values[] = {m->position[0], m->position[1], m->position[2], m->width, m->height};
-    return sound_entry(values, 5, "flag marshal " + std::to_string(entry), sound);
+    *sound = entry_sound(values, 5, "flag marshal " + std::to_string(entry));
+    return true;
 }
 
 double clamp01d(double v) {

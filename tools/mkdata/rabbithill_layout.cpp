@@ -49,11 +49,11 @@ float whoops(float f) {
     return 0.9f * (1 - std::cos(f * (2 * 3.14159265f / 11)));
 }
 
-// Length of each jumping feature; 0 for the others.
 // ft from a stretch's end over which its banking blends into the next stretch's: short
 // enough that the starting grid stands on the start's own level ground.
 constexpr float banking_blend_length = 20;
 
+// Length of each jumping feature; 0 for the others.
 float feature_length(track_feature f) {
     switch (f) {
     case tf::tabletop: return 89;

@@ -37,11 +37,11 @@ constexpr int rabbithill_size_log2 = 8;       // 256 tile cells a side
 constexpr float rabbithill_spacing = 2.5f;    // ft between height samples
 constexpr float rabbithill_world_size = 1280; // ft
 
-// The starting grid: 40 places in rows of 14 (the last row shorter), straight behind the front
-// row and all facing along the lap there, each place behind a start gate flap of its own. The
-// rows stand clear of the flaps of the row behind, raised or down, and the last row still on
-// the level start.
-constexpr int start_grid_rows = 3, start_grid_columns = 14;
+// The starting grid: 40 places in three rows of 14 (the last row shorter), straight behind the
+// front row and all facing along the lap there, each place behind a start gate flap of its own.
+// The rows stand clear of the flaps of the row behind, raised or down, and the last row still
+// on the level start.
+constexpr int start_grid_columns = 14;
 constexpr int start_grid_places = 40;
 constexpr float start_grid_row_spacing = 16;       // ft between rows
 constexpr float start_grid_column_spacing = 3.25f; // ft between riders in a row
