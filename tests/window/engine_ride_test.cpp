@@ -46,11 +46,15 @@ long recorded_ticks(const std::string& path) {
 }
 
 // Waits until the recording holds the ticks; gives up only on a game that has stopped
-// making them.
+// making them (none for 20 s), however slowly a busy machine lets it make them.
 long wait_for_ticks(const std::string& path, long ticks) {
-    for (int i = 0; i < 2000 && recorded_ticks(path) < ticks; ++i)
+    long seen = recorded_ticks(path);
+    for (int idle = 0; seen < ticks && idle < 2000; ++idle) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return recorded_ticks(path);
+        long now = recorded_ticks(path);
+        if (now != seen) idle = 0, seen = now;
+    }
+    return seen;
 }
 
 // How fast the engine's sound swings, window by window: crossings of the mean per second
