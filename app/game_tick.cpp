@@ -65,16 +65,11 @@ void collide_riders(bool connected) {
     std::vector<int>& riders = tick_scratch.riders;
     riders.clear();
     if (!connected) {
-        for (int s = 0; s < slot_count; ++s) {
-            if (!has_bike(s) || is_remote(s)) continue;
-            bike_object_pass(race_state.slots[s].bike);
-            riders.push_back(s);
-        }
-        sort_by_speed(riders);
-        for (size_t i = 0; i < riders.size(); ++i)
-            for (size_t j = i + 1; j < riders.size(); ++j)
-                bike_pair_contacts(race_state.slots[riders[i]].bike,
-                                   race_state.slots[riders[j]].bike, 0);
+        std::vector<bike*>& bikes = tick_scratch.bikes;
+        bikes.clear();
+        for (int s = 0; s < slot_count; ++s)
+            if (has_bike(s) && !is_remote(s)) bikes.push_back(race_state.slots[s].bike);
+        bikes_collide(bikes);
         return;
     }
     int own = session_own_slot();
@@ -85,7 +80,7 @@ void collide_riders(bool connected) {
     for (int s = 0; s < slot_count; ++s)
         if (has_bike(s) && is_remote(s) && remote_collides(s, own)) riders.push_back(s);
     sort_by_speed(riders);
-    for (int s : riders) bike_pair_contacts(own_bike, race_state.slots[s].bike, 1);
+    for (int s : riders) bike_collide(own_bike, race_state.slots[s].bike, 1);
 }
 
 // A rotating start so that no slot always throws its roost first.

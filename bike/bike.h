@@ -5,6 +5,7 @@
 
 #include "bike/bike_assets.h"
 #include "bike/bike_info.h"
+#include "bike/shapes.h"
 #include "core/settings.h"
 
 #include <ode/common.h>
@@ -63,6 +64,7 @@ struct tyre_contact {
     int tile;                          // ground tile under point, -1 while in the air
     float ground_speed;                // the wheel's speed along the ground, ft/s
     const roost_type* roost;           // that tile's four roost types; null: throws nothing
+    int on_shape; // the record is of a bike or object the tyre stands on, not the ground
 };
 inline bool tyre_touches(const tyre_contact& t) {
     return t.depth > 0;
@@ -71,6 +73,16 @@ inline float tyre_slip_squared(const tyre_contact& t) {
     const float* v = t.slip_velocity;
     return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
 }
+
+// What the crash code works out for drawing the rider off the bike, each tick in world
+// coordinates: where the hands and feet reach for. Only valid while `crash_timer` > 0.
+struct rider_limb_targets {
+    int hands;       // the hands go to hand[]; 0: they stay on the grips
+    int feet;        // the feet go to foot[]; 0: they stay on the pegs
+    float hand[2][3]; // left, right
+    float foot[2][3];
+    float walk;      // ft walked back to the bike, for the stride
+};
 
 struct bike {
     bike_info info; // the model's record, copied at creation
@@ -121,10 +133,25 @@ struct bike {
 
     char number_text[8];
     bike_assets assets;         // shapes, models and textures; drawing handles empty headless
+    // Crashes and knocks. crash_timer: 0 riding, 512 thrown off and still moving, 511..1
+    // stopped and being pulled back, 0 again remounted. The knock counter never goes below 0:
+    // the collision rules only raise it and each tick steps it toward 0, so no bike is kept
+    // from crashing by an earlier knock.
     int crash_timer;            // ticks; while above 0 the rider's own inputs are held off
-    float knock;                // ticks; a rammed bike falls over while this is high
+    float knock;                // ticks; a knocked bike falls over while this is above 192
     int last_contact_tick;      // tick of the last contact with another bike, -1 for none
+    float rider_contact[4];     // the rider mount's last errors and springs; 0 after a contact
+    int crash_trigger;          // 1..4 the rule that threw the rider off last, 0 none yet
+    int crash_tick;             // tick of that crash
+    dVector3 crash_point[2];    // two rider-body points in the world at the crash
+    dVector3 crash_point_velocity[2];
+    rider_limb_targets limbs;   // the fallen rider's pose for drawing
     dVector3 rider_velocity[4]; // the rider body's velocity, indexed by tick modulo 4
+    // Each body's collision shape with its spheres placed in the world, and the pose they were
+    // placed for; a body without a shape has no spheres.
+    shape placed[bike_body_count];
+    dReal placed_pose[bike_body_count][12];
+    double reach; // the frame's position to the farthest sphere of the placed shapes
 
     unsigned char assist_flags;
     unsigned char arcade_flags;
@@ -245,7 +272,35 @@ void bike_stand(bike* b, const struct terrain* t, double x, double z, double dir
 
 // The per-tick operations of the game tick.
 unsigned bike_contacts(bike* b); // bit 0 front tyre, bit 1 rear tyre
-unsigned bike_pair_contacts(bike* a, bike* b, int one_sided);
+// How two bikes' contacts act. Joined: contact joints between the two. One-sided: forces on
+// the bodies that are enabled (a remote rider's are not). Apart: each bike's bodies against the
+// other's as if it stood still this tick, so the two stay apart in the solver, whose cost grows
+// with the cube of what its joints bind together.
+enum pair_mode { pair_joined, pair_one_sided, pair_apart };
+// Bike a's shapes and tyres against bike b's, a first. Returns b's parts hit, 1 << body index
+// (1 frame, 2 front wheel, 4 rear wheel, 8 steering body, 16 fork body, 32 swingarm, 64 rider).
+unsigned bike_pair_contacts(bike* a, bike* b, int mode);
+// The same followed by the knock rules: a head-on knocks both bikes that were fast; a bike
+// that runs its front into another's side or back is knocked over when both were moving. Both
+// keep the tick of the contact.
+unsigned bike_collide(bike* a, bike* b, int mode);
+// Set while a pass tests many pairs of bikes that have not moved since their shapes were
+// placed (bike_place_shapes), so that each pair does not look again.
+extern int bike_shapes_fresh;
+// Each body's shape placed where the body is now, unless it is there already.
+void bike_place_shapes(bike* b);
+// The bike's shapes and tyres against a solid track object; 1 when anything touches. The rider
+// hitting it faster than 20 ft/s comes off.
+// turn: the object's orientation now (a flap's as it falls, the identity for an upright one).
+int bike_object_contacts(bike* b, const struct statue_object& o, const struct object_matrix& turn);
+// Throws the rider off: the rider mount let go, the fall's reference points kept, 512 ticks.
+// trigger: 1 thrown against the bike, 2 jolted, 3 head first into the ground, 4 an object.
+void crash_start(bike* b, int trigger);
+// Puts the rider back on the seat at the frame's pose and attaches the mount again.
+void rider_remount(bike* b);
+// Every entry of the rider velocity ring set to the rider body's velocity now: after the bike
+// was put somewhere, the ring must not hold the speed it had before.
+void rider_velocity_refill(bike* b);
 void bike_roost(bike* b, int probe);
 void bike_post_step(bike* b, int remote);
 void bike_extrapolate(bike* b, int ticks);
@@ -264,3 +319,9 @@ void physics_world_destroy();
 // One step of one tick, then the contact group is emptied.
 void physics_world_step(double seconds);
 void physics_contacts_empty();
+// Contact joints made for the next step so far, and those the last step had. A tick makes at
+// most physics_max_contacts; the ones beyond are dropped, and counted.
+int physics_contacts_pending();
+int physics_contacts_last_step();
+long physics_contacts_dropped();
+constexpr int physics_max_contacts = 4096;

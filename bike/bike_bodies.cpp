@@ -219,6 +219,7 @@ void bike_place(bike* b) {
     bike_place_bodies(b);
     dJointAttach(b->joint[rider_mount], b->body[rider_body], b->body[frame_body]);
     set_joint_geometry(b);
+    rider_velocity_refill(b);
 }
 
 void bike_move(bike* b, double dx, double dy, double dz) {

@@ -4,6 +4,7 @@
 // Main thread only.
 #include "bike/body_contacts.h"
 
+#include "bike/collisions.h"
 #include "bike/physics.h"
 #include "bike/shapes.h"
 
@@ -14,6 +15,7 @@ namespace {
 // Ground contacts of the body shapes: softer than the tyres.
 constexpr double ground_kp = 2500;
 constexpr double ground_kd = 250;
+constexpr double head_first_speed = 5; // ft/s
 
 struct body_shape {
     int body;
@@ -61,6 +63,12 @@ unsigned bike_body_contacts(bike* b) {
         if (shape_terrain_contacts(b->assets.shapes[bs.shape], body, dBodyGetPosition(body),
                                    dBodyGetRotation(body), t))
             touching |= 1u << bs.body;
+    }
+    // Head first into the ground: the rider upside down, still moving.
+    if (touching & 1u << rider_body) {
+        dBodyID rider = b->body[rider_body];
+        if (dBodyGetRotation(rider)[5] < 0)
+            crash_on_hit(b, length(vec3_from(dBodyGetLinearVel(rider))), head_first_speed, 3);
     }
     return touching;
 }

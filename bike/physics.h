@@ -14,6 +14,8 @@ dJointGroupID physics_contact_group();
 // null) out along the normal as a spring kp and damper kd would over one tick, with friction mu.
 dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, double depth, double mu,
                       double kp, double kd);
+// A contact joint in the contact group, counted; null once the tick has made its limit.
+dJointID physics_contact(const dContact& c, dBodyID first, dBodyID second);
 // The solver's messages so far (each one is logged).
 int physics_messages();
 
@@ -40,7 +42,7 @@ void rider_mount_step(bike* b);
 double fork_air_force(double compression, double air_column);
 
 // Stages of the post-step pass owned by the drivetrain, steering and crash models.
-void crash_detect(bike* b);
+void crash_check(bike* b);
 void crash_step(bike* b);
 void rider_assists_step(bike* b);
 void steering_step(bike* b);

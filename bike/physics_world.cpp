@@ -19,6 +19,8 @@ constexpr double gravity = -32; // ft/s², y is up
 dWorldID world = nullptr;
 dJointGroupID contacts = nullptr;
 int messages = 0;
+int pending = 0, last_step = 0;
+long dropped = 0;
 
 // The solver's complaints go to the log, not to the terminal. A bike falling freely with its
 // suspension resting on the stops gives the solver a tie it reports every step, so only the
@@ -83,9 +85,30 @@ dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, doubl
     vec3_store(at, c.geom.pos);
     vec3_store(normal, c.geom.normal);
     c.geom.depth = depth;
+    return physics_contact(c, first, second);
+}
+
+dJointID physics_contact(const dContact& c, dBodyID first, dBodyID second) {
+    // A heap of bikes touches in thousands of places; the step's cost grows with the cube of
+    // the joints that bind them, so beyond the limit new contacts are dropped.
+    if (pending >= physics_max_contacts) {
+        ++dropped;
+        return nullptr;
+    }
+    ++pending;
     dJointID j = dJointCreateContact(world, contacts, &c);
     dJointAttach(j, first, second);
     return j;
+}
+
+int physics_contacts_pending() {
+    return pending;
+}
+int physics_contacts_last_step() {
+    return last_step;
+}
+long physics_contacts_dropped() {
+    return dropped;
 }
 
 int physics_world_create() {
@@ -121,4 +144,6 @@ void physics_world_step(double seconds) {
 
 void physics_contacts_empty() {
     if (contacts) dJointGroupEmpty(contacts);
+    last_step = pending;
+    pending = 0;
 }

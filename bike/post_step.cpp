@@ -76,7 +76,7 @@ void bike_post_step(bike* b, int remote) {
     // A remote rider's bodies move by received states alone.
     if (remote) return clear_forces(b);
     knock_step(b);
-    crash_detect(b);
+    crash_check(b);
     if (b->crash_timer > 0) crash_step(b);
     // The assists may press for the rider for this tick only.
     float dab = b->dab, front_brake = b->front_brake, rear_brake = b->rear_brake;

@@ -107,6 +107,8 @@ void shock_step(bike* b) {
 }
 
 void rider_mount_step(bike* b) {
+    // Off the bike the rider is held by the crash ropes alone.
+    if (b->crash_timer > 0) return;
     const bike_info& i = b->info;
     dBodyID frame = b->body[frame_body];
     const dReal* r = dBodyGetRotation(frame);

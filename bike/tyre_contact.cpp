@@ -172,6 +172,7 @@ int tyre_probe_contact(const terrain* t, const tyre_contact* tyre, vec3* point, 
 int tyre_contact_step(const terrain* t, tyre_contact* tyre, double grip_scale) {
     vec3 point, normal;
     double depth;
+    tyre->on_shape = 0;
     if (!tyre_find_contact(t, tyre, &point, &normal, &depth)) {
         tyre->depth = 0;
         tyre->tile = -1;
@@ -213,9 +214,8 @@ int tyre_contact_step(const terrain* t, tyre_contact* tyre, double grip_scale) {
     vec3_store(point, contact.geom.pos);
     vec3_store(normal, contact.geom.normal);
     contact.geom.depth = depth;
-    dJointID joint = dJointCreateContact(physics_world(), physics_contact_group(), &contact);
-    dJointAttach(joint, tyre->body, nullptr);
-    dJointSetFeedback(joint, &tyre->feedback);
+    if (dJointID joint = physics_contact(contact, tyre->body, nullptr))
+        dJointSetFeedback(joint, &tyre->feedback);
 
     // Rolling resistance against the wheel's motion along the ground.
     vec3 v = vec3_from(dBodyGetLinearVel(tyre->body));
@@ -244,6 +244,7 @@ void tyre_clear(tyre_contact* tyre) {
     tyre->tile = -1;
     tyre->roost = nullptr;
     tyre->ground_speed = 0;
+    tyre->on_shape = 0;
 }
 
 // The tyres' contacts of one bike before the step: bit 0 front, bit 1 rear; then its body

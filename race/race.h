@@ -5,6 +5,7 @@
 #include "track/roster.h"
 
 #include <random>
+#include <vector>
 
 struct race_lineup;
 
@@ -16,12 +17,12 @@ void race_reset(const race_lineup* lineup);
 int reset_race(const race_lineup* lineup);
 
 struct bike;
-struct statue_object;
 // The bike's contacts with the ground, then with the solid objects near it: a statue (or a
-// start-gate flap) it touches keeps the tick. The object test itself (1 when touching) is the
-// crash code's; while it is null only the ground is tested.
+// start-gate flap) it touches keeps the tick.
 void bike_object_pass(bike* b);
-extern int (*bike_object_contacts)(bike* b, const statue_object& o);
+// Every bike's object pass, then every pair of them once, the fastest first (the list is
+// sorted so), with contact joints between the two and the knock rules.
+void bikes_collide(std::vector<bike*>& bikes);
 
 // What the reset needs from the layers above it. Every entry may be null.
 struct reset_hooks_record {

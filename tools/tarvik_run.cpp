@@ -438,6 +438,9 @@ int main(int argc, char** argv) {
     long tick = 0;
     const bool racing = o.race_laps > 0;
     race_run race;
+    std::vector<bike*> colliding;
+    long contacts_total = 0;
+    int contacts_most = 0;
     for (; tick < ticks && status == 0 && !(racing && race_run_done(race)); ++tick) {
         double now = tick * tick_length;
         for (; next_line < script.size() && script[next_line].time <= now; ++next_line) {
@@ -454,15 +457,22 @@ int main(int argc, char** argv) {
         }
         for (size_t n = 0; n < key_riders.size(); ++n)
             key_ride(bikes[n], &key_riders[n], tick, now);
-        for (bike* b : bikes) bike_contacts(b);
+        // As in the game's tick: the ground, the track's objects, then each pair of bikes.
+        colliding = bikes;
+        bikes_collide(colliding);
         ride_after_contacts(o.ride, bikes.data(), o.bikes);
         // As in the game's tick: no bike whose state ran away reaches the step, nor its
         // post-step.
         if ((status = stop_when_unsound(bikes, tick)) != 0) break;
+        contacts_total += physics_contacts_pending();
+        contacts_most = std::max(contacts_most, physics_contacts_pending());
         physics_world_step(tick_length);
         if ((status = stop_when_unsound(bikes, tick)) != 0) break;
         for (bike* b : bikes) bike_post_step(b, 0);
-        if (racing) race_after_post_step(o.bikes, riders, &race);
+        if (racing)
+            race_after_post_step(o.bikes, riders, &race);
+        else if (!flat && race_state.tick_count <= race_state.start_tick + 10 * 128)
+            start_gate_animate(); // the flaps drop as in the game's tick
         ++race_state.tick_count;
         ride_after_step(ground, bikes[0], (tick + 1) * tick_length, &ride);
         for (size_t s = 0; s < series.size(); ++s)
@@ -473,6 +483,9 @@ int main(int argc, char** argv) {
            o.bikes == 1 ? "" : "s", info->name.c_str(), tick, tick * tick_length);
     printf("ticks per second: %.0f (%.1f times real time)\n", elapsed > 0 ? tick / elapsed : 0.0,
            elapsed > 0 ? tick * tick_length / elapsed : 0.0);
+    printf("contact joints per tick: %.1f on average, %d at most, %ld dropped\n",
+           tick > 0 ? (double)contacts_total / tick : 0.0, contacts_most,
+           physics_contacts_dropped());
     for (int n = 0; n < o.bikes; ++n) print_bike(n + 1, bikes[n]);
     ride_print(ride);
     if (o.follow_line && !line_report(riders, tick * tick_length)) status = 1;

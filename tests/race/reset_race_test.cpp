@@ -128,28 +128,28 @@ TEST_F(reset_race_test, the_results_name_the_track_folder) {
     }
 }
 
-std::vector<const statue_object*> asked;
-int touch_first_flap(bike*, const statue_object& o) {
-    asked.push_back(&o);
-    return &o == &current_track.statues[0];
-}
-
-// Only the objects in the grid cells round the bike are tested; a touched flap keeps the tick.
-TEST_F(reset_race_test, the_object_pass_tests_the_objects_near_the_bike) {
+// A bike nosing into its flap from behind touches it; the flap is held up only by a bike in
+// its way, ahead of it.
+TEST_F(reset_race_test, a_flap_is_held_only_by_a_bike_ahead_of_it) {
     race_lineup l = lineup({lineup_robot});
     ASSERT_EQ(reset_race(&l), 1);
-    asked.clear();
-    bike_object_contacts = touch_first_flap;
-    race_state.tick_count = 7;
-    bike_object_pass(race_state.slots[0].bike);
-    bike_object_contacts = nullptr;
-    physics_contacts_empty();
+    bike* b = race_state.slots[0].bike;
     const std::vector<statue_object>& statues = current_track.statues;
-    EXPECT_NE(std::find(asked.begin(), asked.end(), &statues[0]), asked.end());
-    EXPECT_EQ(std::find(asked.begin(), asked.end(), &statues[9]), asked.end()); // 36 ft away
+    race_state.tick_count = 7;
+    bike_move(b, 0, 0, -1.5);
+    bike_object_pass(b);
+    physics_contacts_empty();
     EXPECT_EQ(statues[0].touch_tick, 7);
-    EXPECT_EQ(current_track.flaps[0].touch_tick, 7);
+    EXPECT_EQ(current_track.flaps[0].touch_tick, -1);
     EXPECT_EQ(statues[1].touch_tick, -1);
+
+    // Past the flap: its rear wheel over the plate.
+    race_state.tick_count = 8;
+    bike_move(b, 0, 0, -5);
+    bike_object_pass(b);
+    physics_contacts_empty();
+    EXPECT_EQ(statues[0].touch_tick, 8);
+    EXPECT_EQ(current_track.flaps[0].touch_tick, 8);
 }
 
 // The default track whole, as the game starts it with a full gate: no message beyond the
