@@ -77,11 +77,11 @@ inline float tyre_slip_squared(const tyre_contact& t) {
 // What the crash code works out for drawing the rider off the bike, each tick in world
 // coordinates: where the hands and feet reach for. Only valid while `crash_timer` > 0.
 struct rider_limb_targets {
-    int hands;       // the hands go to hand[]; 0: they stay on the grips
-    int feet;        // the feet go to foot[]; 0: they stay on the pegs
+    int hands;        // the hands go to hand[]; 0: they stay on the grips
+    int feet;         // the feet go to foot[]; 0: they stay on the pegs
     float hand[2][3]; // left, right
     float foot[2][3];
-    float walk;      // ft walked back to the bike, for the stride
+    float walk; // ft walked back to the bike, for the stride
 };
 
 struct bike {
@@ -132,18 +132,18 @@ struct bike {
     float dab_level;  // 0..1, how far the rider's foot is down (drawing)
 
     char number_text[8];
-    bike_assets assets;         // shapes, models and textures; drawing handles empty headless
+    bike_assets assets; // shapes, models and textures; drawing handles empty headless
     // Crashes and knocks. crash_timer: 0 riding, 512 thrown off and still moving, 511..1
     // stopped and being pulled back, 0 again remounted. The knock counter never goes below 0:
     // the collision rules only raise it and each tick steps it toward 0, so no bike is kept
     // from crashing by an earlier knock.
-    int crash_timer;            // ticks; while above 0 the rider's own inputs are held off
-    float knock;                // ticks; a knocked bike falls over while this is above 192
-    int last_contact_tick;      // tick of the last contact with another bike, -1 for none
-    float rider_contact[4];     // the rider mount's last errors and springs; 0 after a contact
-    int crash_trigger;          // 1..4 the rule that threw the rider off last, 0 none yet
-    int crash_tick;             // tick of that crash
-    dVector3 crash_point[2];    // two rider-body points in the world at the crash
+    int crash_timer;         // ticks; while above 0 the rider's own inputs are held off
+    float knock;             // ticks; a knocked bike falls over while this is above 192
+    int last_contact_tick;   // tick of the last contact with another bike, -1 for none
+    float rider_contact[4];  // the rider mount's last errors and springs; 0 after a contact
+    int crash_trigger;       // 1..4 the rule that threw the rider off last, 0 none yet
+    int crash_tick;          // tick of that crash
+    dVector3 crash_point[2]; // two rider-body points in the world at the crash
     dVector3 crash_point_velocity[2];
     rider_limb_targets limbs;   // the fallen rider's pose for drawing
     dVector3 rider_velocity[4]; // the rider body's velocity, indexed by tick modulo 4

@@ -117,7 +117,7 @@ int bike_object_contacts(bike* b, const statue_object& o, const object_matrix& t
     placed.bound = loaded->bound;
     const vec3* c = turn.columns;
     const dReal p[3] = {origin.x, origin.y, origin.z};
-    const dReal m[12] = {c[0].x, c[1].x, c[2].x, 0, c[0].y, c[1].y,
+    const dReal m[12] = {c[0].x, c[1].x, c[2].x, 0,      c[0].y, c[1].y,
                          c[2].y, 0,      c[0].z, c[1].z, c[2].z, 0};
     shape_place(&placed, p, m);
     int touching = 0;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "bike/bike.h"
+
 #include "core/vec3.h"
+#include <ode/ode.h>
 
 // Soft contacts of the shapes' spheres, of the tyres on shapes, and of the ropes.
 constexpr double tyre_shape_kp = 25000, tyre_shape_kd = 2500;
@@ -13,6 +15,14 @@ constexpr double pair_force_limit = 1000; // lbf, each one-sided contact
 // The copy's spheres placed by a pose (position, then rotation 3x4 as ODE keeps it) from its
 // source's; a copy without a source has no spheres.
 void shape_place(shape* copy, const dReal* position, const dReal* rotation);
+
+// One pair of overlapping spheres (1; 0 when apart): the contact between them, its normal from
+// a's centre to b's, with the smaller of the two frictions, springs and dampers.
+struct sphere_pair {
+    vec3 point, normal;
+    double depth, mu, kp, kd;
+};
+int sphere_pair_contact(const shape_sphere& a, const shape_sphere& b, sphere_pair* out);
 
 // Two placed shapes: each pair of overlapping spheres (the bounds round the origins tested
 // first) makes a contact, by the pair mode (bike.h). Joined, a soft contact joint joins the
@@ -33,14 +43,16 @@ int tyre_shape_contact(const shape* s, vec3 origin, dBodyID body_b, tyre_contact
 
 // How deep a sphere enters the tyre's torus (> 0 when touching), the point between them and
 // the unit normal out of the sphere toward the tyre.
-double torus_sphere(vec3 centre, vec3 axle, double ring_radius, double section_radius,
-                    vec3 sphere, double radius, vec3* point, vec3* normal);
+double torus_sphere(vec3 centre, vec3 axle, double ring_radius, double section_radius, vec3 sphere,
+                    double radius, vec3* point, vec3* normal);
 
 // A rope of length `length` from point pa of body a to point pb of body b (body coordinates):
 // when the points are farther apart, a soft contact joint at the first point pulls them
 // together. Its normal is the difference of the points, as long as their distance. 1 when
 // taut.
 int rope(dBodyID a, vec3 pa, dBodyID b, vec3 pb, double length);
+// The rope's contact between two world points; 0 when it is slack.
+int rope_contact(vec3 first, vec3 second, double length, dContact* c);
 
 // The length of the ropes that pull a stopped rider back, at a crash timer: 5 ft shrinking to
 // 0 over three seconds, then 0 for the last.

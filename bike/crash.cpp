@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr double thrown_speed = 31;         // ft/s of the rider against the frame
-constexpr double jolt = 1376;               // ft/s², 43 g
-constexpr double still_speed = 2;           // ft/s: slower, the rider is pulled back
-constexpr int crash_ticks = 512;            // 4 s
-constexpr double arm_reach = 0.875;         // of the arm's length, the hands on the bars
-constexpr double seat_rope = 8;             // ft from the seat to behind the bars
-constexpr double seat_rope_behind = 10;     // ft behind the right grip
-constexpr double recovery_rope = 5;         // ft at the start of the pull back
-constexpr int recovery_short_at = 128;      // ticks left when the ropes reach 0
-constexpr int recovery_ticks = 384;         // ticks the ropes shrink over
-constexpr double recovery_spread = 5;       // ft: the side ropes' points across and up
+constexpr double thrown_speed = 31;     // ft/s of the rider against the frame
+constexpr double jolt = 1376;           // ft/s², 43 g
+constexpr double still_speed = 2;       // ft/s: slower, the rider is pulled back
+constexpr int crash_ticks = 512;        // 4 s
+constexpr double arm_reach = 0.875;     // of the arm's length, the hands on the bars
+constexpr double seat_rope = 8;         // ft from the seat to behind the bars
+constexpr double seat_rope_behind = 10; // ft behind the right grip
+constexpr double recovery_rope = 5;     // ft at the start of the pull back
+constexpr int recovery_short_at = 128;  // ticks left when the ropes reach 0
+constexpr int recovery_ticks = 384;     // ticks the ropes shrink over
+constexpr double recovery_spread = 5;   // ft: the side ropes' points across and up
 constexpr double recovery_rise = 10;
 
 vec3 v(float3 p) {
@@ -74,17 +74,16 @@ void tie_to_bike(bike* b) {
     if (!r.source) return;
     vec3 at = vec3_from(dBodyGetPosition(rider));
     for (int k : {frame_body, steer_body})
-        shape_pair_contacts(&r, at, rider, &b->placed[k],
-                            vec3_from(dBodyGetPosition(b->body[k])), b->body[k], 1);
+        shape_pair_contacts(&r, at, rider, &b->placed[k], vec3_from(dBodyGetPosition(b->body[k])),
+                            b->body[k], 1);
 }
 
 // The ropes that pull a stopped rider back onto the seat, the frame's way up.
 void pull_back(bike* b) {
     double length = recovery_rope_length(b->crash_timer);
     vec3 p = seat_offset(b->info);
-    const vec3 points[] = {{0, 0, 0},
-                           {-recovery_spread, recovery_rise, 0},
-                           {recovery_spread, recovery_rise, 0}};
+    const vec3 points[] = {
+        {0, 0, 0}, {-recovery_spread, recovery_rise, 0}, {recovery_spread, recovery_rise, 0}};
     for (vec3 q : points) rope(b->body[rider_body], q, b->body[frame_body], p + q, length);
 }
 
@@ -95,19 +94,18 @@ double recovery_rope_length(int crash_timer) {
            std::clamp((double)(crash_timer - recovery_short_at) / recovery_ticks, 0.0, 1.0);
 }
 
-int rope(dBodyID a, vec3 pa, dBodyID b, vec3 pb, double length) {
-    vec3 first = world_point(a, pa), second = world_point(b, pb);
+int rope_contact(vec3 first, vec3 second, double length, dContact* c) {
     vec3 d = second - first;
     double distance = ::length(d);
     if (!(distance > length)) return 0;
-    constexpr double h = tick_length;
-    dContact c{};
-    c.surface.mode = dContactSoftERP | dContactSoftCFM;
-    c.surface.soft_erp = h * rope_kp / (h * rope_kp + rope_kd);
-    c.surface.soft_cfm = 1 / (h * rope_kp + rope_kd);
-    vec3_store(first, c.geom.pos);
-    vec3_store(d, c.geom.normal);
-    c.geom.depth = distance - length;
+    *c = soft_contact_record(first, d, distance - length, 0, rope_kp, rope_kd);
+    c->surface.mode = dContactSoftERP | dContactSoftCFM;
+    return 1;
+}
+
+int rope(dBodyID a, vec3 pa, dBodyID b, vec3 pb, double length) {
+    dContact c;
+    if (!rope_contact(world_point(a, pa), world_point(b, pb), length, &c)) return 0;
     physics_contact(c, a, b);
     return 1;
 }

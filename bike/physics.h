@@ -12,6 +12,7 @@ dWorldID physics_world();
 dJointGroupID physics_contact_group();
 // A contact joint in the contact group that pushes `first` (against `second`, or the world when
 // null) out along the normal as a spring kp and damper kd would over one tick, with friction mu.
+dContact soft_contact_record(vec3 at, vec3 normal, double depth, double mu, double kp, double kd);
 dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, double depth, double mu,
                       double kp, double kd);
 // A contact joint in the contact group, counted; null once the tick has made its limit.

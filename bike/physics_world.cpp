@@ -74,8 +74,7 @@ dJointGroupID physics_contact_group() {
     return contacts;
 }
 
-dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, double depth, double mu,
-                      double kp, double kd) {
+dContact soft_contact_record(vec3 at, vec3 normal, double depth, double mu, double kp, double kd) {
     constexpr double h = tick_length;
     dContact c{};
     c.surface.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
@@ -85,7 +84,12 @@ dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, doubl
     vec3_store(at, c.geom.pos);
     vec3_store(normal, c.geom.normal);
     c.geom.depth = depth;
-    return physics_contact(c, first, second);
+    return c;
+}
+
+dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, double depth, double mu,
+                      double kp, double kd) {
+    return physics_contact(soft_contact_record(at, normal, depth, mu, kp, kd), first, second);
 }
 
 dJointID physics_contact(const dContact& c, dBodyID first, dBodyID second) {

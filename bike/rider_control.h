@@ -23,6 +23,11 @@ double steering_lock(const bike* b, double wheel_speed);
 // rolling front wheel lifts half a foot off the ground.
 double front_lock(const bike* b);
 
+// The balance torque of the steering as a knock leaves it: above 192 ticks reversed in
+// proportion (the bike falls over), from 192 down to 0 limited, the limit growing back from 0
+// to 200.
+double knock_influence(const bike* b, double stabilising);
+
 // What the realign assist asks of the race, set by the race module; null members answer
 // "no race".
 struct rider_race_hooks {

@@ -17,10 +17,9 @@ vec3 v(float3 p) {
 }
 
 // Which loaded shape each body carries, in body order.
-constexpr int shape_of_body[bike_body_count] = {frame_shape,      front_wheel_shape,
-                                                rear_wheel_shape, fork_upper_shape,
-                                                fork_lower_shape, swingarm_shape,
-                                                rider_shape};
+constexpr int shape_of_body[bike_body_count] = {
+    frame_shape,      front_wheel_shape, rear_wheel_shape, fork_upper_shape,
+    fork_lower_shape, swingarm_shape,    rider_shape};
 
 vec3 point_velocity(dBodyID body, vec3 at) {
     if (!body) return {0, 0, 0};
@@ -99,6 +98,23 @@ void bike_place_shapes(bike* b) {
     b->reach = reach;
 }
 
+int sphere_pair_contact(const shape_sphere& a, const shape_sphere& b, sphere_pair* out) {
+    vec3 ca = v(a.centre);
+    vec3 d = v(b.centre) - ca;
+    double reach = (double)a.radius + b.radius;
+    double d2 = dot(d, d);
+    if (!(d2 < reach * reach)) return 0;
+    double distance = std::sqrt(d2);
+    out->depth = reach - distance;
+    // Two centres in one place give no direction: b goes up.
+    out->normal = distance > 1e-9 ? d * (1 / distance) : vec3{0, 1, 0};
+    out->point = ca + out->normal * (a.radius - out->depth / 2);
+    out->mu = std::min(a.mu, b.mu);
+    out->kp = std::min(a.kp, b.kp);
+    out->kd = std::min(a.kd, b.kd);
+    return 1;
+}
+
 int shape_pair_contacts(const shape* a, vec3 origin_a, dBodyID body_a, const shape* b,
                         vec3 origin_b, dBodyID body_b, int mode) {
     if (!a || !b || a->spheres.empty() || b->spheres.empty()) return 0;
@@ -114,36 +130,27 @@ int shape_pair_contacts(const shape* a, vec3 origin_a, dBodyID body_a, const sha
     int touching = 0;
     for (const shape_sphere& sa : a->spheres) {
         if (!reaches(sa, origin_b, b->bound)) continue;
-        vec3 ca = v(sa.centre);
         for (int k = 0; k < count_b; ++k) {
-            const shape_sphere& sb = *near_b[k];
-            vec3 d = v(sb.centre) - ca;
-            double reach = (double)sa.radius + sb.radius;
-            double d2 = dot(d, d);
-            if (!(d2 < reach * reach)) continue;
-            double distance = std::sqrt(d2);
-            double depth = reach - distance;
-            // Two centres in one place give no direction: b goes up.
-            vec3 n = distance > 1e-9 ? d * (1 / distance) : vec3{0, 1, 0};
-            vec3 at = ca + n * (sa.radius - depth / 2);
-            double mu = std::min(sa.mu, sb.mu), kp = std::min(sa.kp, sb.kp),
-                   kd = std::min(sa.kd, sb.kd);
+            sphere_pair c;
+            if (!sphere_pair_contact(sa, *near_b[k], &c)) continue;
             touching = 1;
             if (mode == pair_one_sided) {
-                push_apart(body_a, body_b, at, n, depth, kp, kd);
+                push_apart(body_a, body_b, c.point, c.normal, c.depth, c.kp, c.kd);
             } else if (mode == pair_apart || !body_a || !body_b) {
-                if (body_b) soft_contact(body_b, nullptr, at, n, depth, mu, kp, kd);
-                if (body_a) soft_contact(body_a, nullptr, at, -n, depth, mu, kp, kd);
+                if (body_b)
+                    soft_contact(body_b, nullptr, c.point, c.normal, c.depth, c.mu, c.kp, c.kd);
+                if (body_a)
+                    soft_contact(body_a, nullptr, c.point, -c.normal, c.depth, c.mu, c.kp, c.kd);
             } else {
-                soft_contact(body_b, body_a, at, n, depth, mu, kp, kd);
+                soft_contact(body_b, body_a, c.point, c.normal, c.depth, c.mu, c.kp, c.kd);
             }
         }
     }
     return touching;
 }
 
-double torus_sphere(vec3 centre, vec3 axle, double ring_radius, double section_radius,
-                    vec3 sphere, double radius, vec3* point, vec3* normal) {
+double torus_sphere(vec3 centre, vec3 axle, double ring_radius, double section_radius, vec3 sphere,
+                    double radius, vec3* point, vec3* normal) {
     vec3 c = sphere - centre;
     double along = dot(c, axle);
     vec3 radial = c - axle * along;
@@ -162,8 +169,7 @@ double torus_sphere(vec3 centre, vec3 axle, double ring_radius, double section_r
     return depth;
 }
 
-int tyre_shape_contact(const shape* s, vec3 origin, dBodyID body_b, tyre_contact* tyre,
-                       int mode) {
+int tyre_shape_contact(const shape* s, vec3 origin, dBodyID body_b, tyre_contact* tyre, int mode) {
     if (!s || s->spheres.empty() || !tyre->body) return 0;
     vec3 centre = vec3_from(dBodyGetPosition(tyre->body));
     double outer = (double)tyre->ring_radius + tyre->section_radius;
@@ -181,8 +187,7 @@ int tyre_shape_contact(const shape* s, vec3 origin, dBodyID body_b, tyre_contact
         if (depth <= 0) continue;
         touching = 1;
         if (mode == pair_joined) {
-            soft_contact(tyre->body, body_b, point, normal, depth, 1, tyre_shape_kp,
-                         tyre_shape_kd);
+            soft_contact(tyre->body, body_b, point, normal, depth, 1, tyre_shape_kp, tyre_shape_kd);
         } else {
             soft_contact(tyre->body, nullptr, point, normal, depth, 1, tyre_shape_kp,
                          tyre_shape_kd);

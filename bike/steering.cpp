@@ -84,17 +84,6 @@ double indirect_torque(bike* b, double rho, double w, double v) {
     return b->steering_strength * c;
 }
 
-// A rammed rider's balance fails: first it weakens, then it pushes the bike over.
-double knock_influence(const bike* b, double stabilising) {
-    double c = b->knock;
-    if (c > 192) return -clamp((c - 192) / 64, 0.0, 1.0) * stabilising;
-    if (c > 0) {
-        double limit = 200 * clamp((192 - c) / 192, 0.0, 1.0);
-        return clamp(stabilising, -limit, limit);
-    }
-    return stabilising;
-}
-
 void normal_steering(bike* b) {
     if (b->crash_timer > 0) return;
     double hi = b->max_steering_force, lo = -hi;
@@ -154,6 +143,17 @@ void arcade_steering(bike* b) {
 }
 
 } // namespace
+
+// A rammed rider's balance fails: first it weakens, then it pushes the bike over.
+double knock_influence(const bike* b, double stabilising) {
+    double c = b->knock;
+    if (c > 192) return -clamp((c - 192) / 64, 0.0, 1.0) * stabilising;
+    if (c > 0) {
+        double limit = 200 * clamp((192 - c) / 192, 0.0, 1.0);
+        return clamp(stabilising, -limit, limit);
+    }
+    return stabilising;
+}
 
 void steering_step(bike* b) {
     if (b->arcade_flags & arcade_physics)

@@ -426,6 +426,8 @@ int main(int argc, char** argv) {
             bike_set_defaults(b);
         }
     }
+    // A ride along the line that is no race finds the gate open.
+    if (!flat && o.race_laps == 0 && (o.follow_line || o.key_rider)) race_state.start_tick = 0;
     ride_start(o.ride, bikes.data(), o.bikes);
     ride_log ride;
     long ticks = std::lround(o.seconds / tick_length);

@@ -129,27 +129,32 @@ TEST_F(reset_race_test, the_results_name_the_track_folder) {
 }
 
 // A bike nosing into its flap from behind touches it; the flap is held up only by a bike in
-// its way, ahead of it.
+// its way, ahead of it. Objects far from the bike are not touched.
 TEST_F(reset_race_test, a_flap_is_held_only_by_a_bike_ahead_of_it) {
     race_lineup l = lineup({lineup_robot});
     ASSERT_EQ(reset_race(&l), 1);
     bike* b = race_state.slots[0].bike;
     const std::vector<statue_object>& statues = current_track.statues;
-    race_state.tick_count = 7;
-    bike_move(b, 0, 0, -1.5);
-    bike_object_pass(b);
-    physics_contacts_empty();
-    EXPECT_EQ(statues[0].touch_tick, 7);
+    // The gate faces -z: forward a tenth of a foot a tick until the flap is touched.
+    int tick = 0;
+    for (; tick < 150 && statues[0].touch_tick < 0; ++tick) {
+        race_state.tick_count = tick;
+        bike_move(b, 0, 0, -0.1);
+        bike_object_pass(b);
+        physics_contacts_empty();
+    }
+    ASSERT_LT(tick, 150) << "never reached the flap";
     EXPECT_EQ(current_track.flaps[0].touch_tick, -1);
     EXPECT_EQ(statues[1].touch_tick, -1);
-
-    // Past the flap: its rear wheel over the plate.
-    race_state.tick_count = 8;
-    bike_move(b, 0, 0, -5);
-    bike_object_pass(b);
-    physics_contacts_empty();
-    EXPECT_EQ(statues[0].touch_tick, 8);
-    EXPECT_EQ(current_track.flaps[0].touch_tick, 8);
+    // On through it until the bike stands ahead of it, still touching.
+    for (; tick < 300 && current_track.flaps[0].touch_tick < 0; ++tick) {
+        race_state.tick_count = tick;
+        bike_move(b, 0, 0, -0.1);
+        bike_object_pass(b);
+        physics_contacts_empty();
+    }
+    EXPECT_EQ(current_track.flaps[0].touch_tick, statues[0].touch_tick);
+    EXPECT_LT(dBodyGetPosition(b->body[frame_body])[2], current_track.flaps[0].z);
 }
 
 // The default track whole, as the game starts it with a full gate: no message beyond the

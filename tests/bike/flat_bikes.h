@@ -1,0 +1,32 @@
+// tests/bike/flat_bikes.h — real bikes with the default shapes on flat ground (height 0,
+// 256 ft a side), stepped as the game's tick steps them.
+#pragma once
+
+#include "bike/bike.h"
+#include "core/vec3.h"
+#include "support/game_folders.h"
+#include "track/terrain.h"
+
+#include <vector>
+
+terrain flat_ground();
+
+class bikes_test : public game_folders {
+  protected:
+    terrain ground = flat_ground();
+    std::vector<bike*> bikes;
+
+    void SetUp() override;
+    void TearDown() override;
+    // A bike standing at (x, z) facing (dx, dz), its tyres on the ground.
+    bike* stand(double x, double z, double dx, double dz);
+    // Every body moving at the velocity, the wheels rolling along it.
+    static void set_velocity(bike* b, vec3 v);
+    // Every body turned about the frame's forward axis (-z) by the angle, right side down.
+    static void roll(bike* b, double angle);
+    // Moves b along the direction in small steps until the two bikes touch: the parts of b hit.
+    static unsigned approach(bike* a, bike* b, vec3 step);
+    // Ticks as the game runs them: the ground, then each pair once, the faster first, the
+    // step and every bike's post-step.
+    void run_ticks(int ticks);
+};
