@@ -181,6 +181,7 @@ int tyre_shape_contact(const shape* s, vec3 origin, dBodyID body_b, tyre_contact
     vec3 axle = normalize(vec3_from(a));
     int touching = 0;
     for (const shape_sphere& sp : s->spheres) {
+        if (!reaches(sp, centre, outer)) continue;
         vec3 point, normal;
         double depth = torus_sphere(centre, axle, tyre->ring_radius, tyre->section_radius,
                                     v(sp.centre), sp.radius, &point, &normal);
