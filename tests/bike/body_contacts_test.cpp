@@ -2,6 +2,7 @@
 // a triangle and against the height field (with broken centres that must never search), a
 // shape's contact joints, and whole bikes with the default shapes: standing on their wheels
 // they touch with nothing else, laid on their side they rest on their shapes.
+#include "flat_bikes.h"
 #include "test_bike.h"
 
 #include "bike/body_contacts.h"
@@ -20,14 +21,6 @@ namespace {
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
-
-// Flat ground at height 0 (spacing 2 ft, 256 ft a side).
-terrain flat_ground() {
-    terrain t;
-    terrain_set_size(&t, 6, 2);
-    t.heights.assign((size_t)t.grid_size * t.grid_size, 0.0f);
-    return t;
-}
 
 TEST(sphere_triangle, depth_normal_and_point) {
     // A triangle in the plane y = 0, its normal (T1 - T0) x (T2 - T0) up.
@@ -194,21 +187,8 @@ class lying_bike_test : public game_folders {
             ++race_state.tick_count;
         }
     }
-    // Every body turned about the frame's forward axis (-z) by the angle, right side down for
-    // a positive one.
     void roll(double angle) {
-        vec3 pivot = vec3_from(dBodyGetPosition(b->body[frame_body]));
-        dMatrix3 r;
-        dRFromAxisAndAngle(r, 0, 0, -1, angle);
-        for (dBodyID body : b->body) {
-            vec3 p = vec3_from(dBodyGetPosition(body)) - pivot;
-            vec3 q = {r[0] * p.x + r[1] * p.y + r[2] * p.z, r[4] * p.x + r[5] * p.y + r[6] * p.z,
-                      r[8] * p.x + r[9] * p.y + r[10] * p.z};
-            dBodySetPosition(body, pivot.x + q.x, pivot.y + q.y, pivot.z + q.z);
-            dMatrix3 turned;
-            dMultiply0_333(turned, r, dBodyGetRotation(body));
-            dBodySetRotation(body, turned);
-        }
+        turn_about_forward_axis(b, angle, vec3_from(dBodyGetPosition(b->body[frame_body])));
     }
     // The lowest point of every body shape's spheres, ft above the ground.
     double lowest_sphere() {

@@ -201,7 +201,10 @@ TEST_F(bikes_test, a_rammer_falls_over) {
     set_velocity(a, {0, 0, -10});
     set_velocity(b, {0, 0, -5});
     // Nothing is ever quite upright: both lean a little to the right.
-    for (bike* k : bikes) roll(k, 0.05);
+    for (bike* k : bikes) {
+        const dReal* f = dBodyGetPosition(k->body[frame_body]);
+        turn_about_forward_axis(k, 0.05, {f[0], 0, f[2]});
+    }
     // Going over within the first half second, down within the second: the rammer's lean
     // grows from the start; the rammed bike leans far less.
     double half = 0, most_a = 0, most_b = 0;

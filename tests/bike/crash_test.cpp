@@ -156,7 +156,9 @@ TEST_F(crash_test, sliding_holds_the_timer_stopping_counts_down_to_the_remount) 
         dBodySetLinearVel(b->body[rider_body], 1.9, 0, 0);
         crash_step(b);
         physics_contacts_empty();
-        if (tick < 512) ASSERT_EQ(b->crash_timer, 512 - tick);
+        if (tick < 512) {
+            ASSERT_EQ(b->crash_timer, 512 - tick);
+        }
     }
     EXPECT_EQ(b->crash_timer, 0);
     EXPECT_TRUE(joint_attached(b->joint[rider_mount]));

@@ -15,6 +15,20 @@ terrain flat_ground() {
     return t;
 }
 
+void turn_about_forward_axis(bike* b, double angle, vec3 pivot) {
+    dMatrix3 r;
+    dRFromAxisAndAngle(r, 0, 0, -1, angle);
+    for (dBodyID body : b->body) {
+        vec3 p = vec3_from(dBodyGetPosition(body)) - pivot;
+        vec3 q = {r[0] * p.x + r[1] * p.y + r[2] * p.z, r[4] * p.x + r[5] * p.y + r[6] * p.z,
+                  r[8] * p.x + r[9] * p.y + r[10] * p.z};
+        dBodySetPosition(body, pivot.x + q.x, pivot.y + q.y, pivot.z + q.z);
+        dMatrix3 turned;
+        dMultiply0_333(turned, r, dBodyGetRotation(body));
+        dBodySetRotation(body, turned);
+    }
+}
+
 void bikes_test::SetUp() {
     game_folders::SetUp();
     for (const archive_member& m : make_shapes()) put_data(m.name, m.data);
@@ -47,22 +61,6 @@ void bikes_test::set_velocity(bike* b, vec3 v) {
         dBodySetAngularVel(b->body[k], w.x, w.y, w.z);
     }
     rider_velocity_refill(b);
-}
-
-void bikes_test::roll(bike* b, double angle) {
-    vec3 pivot = vec3_from(dBodyGetPosition(b->body[frame_body]));
-    pivot.y = 0;
-    dMatrix3 r;
-    dRFromAxisAndAngle(r, 0, 0, -1, angle);
-    for (dBodyID body : b->body) {
-        vec3 p = vec3_from(dBodyGetPosition(body)) - pivot;
-        vec3 q = {r[0] * p.x + r[1] * p.y + r[2] * p.z, r[4] * p.x + r[5] * p.y + r[6] * p.z,
-                  r[8] * p.x + r[9] * p.y + r[10] * p.z};
-        dBodySetPosition(body, pivot.x + q.x, pivot.y + q.y, pivot.z + q.z);
-        dMatrix3 turned;
-        dMultiply0_333(turned, r, dBodyGetRotation(body));
-        dBodySetRotation(body, turned);
-    }
 }
 
 unsigned bikes_test::approach(bike* a, bike* b, vec3 step) {

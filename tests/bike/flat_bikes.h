@@ -10,6 +10,9 @@
 #include <vector>
 
 terrain flat_ground();
+// Every body of the bike turned about the line through the pivot along -z (the frame's forward
+// axis when it faces -z) by the angle, right side down for a positive one.
+void turn_about_forward_axis(bike* b, double angle, vec3 pivot);
 
 class bikes_test : public game_folders {
   protected:
@@ -22,8 +25,6 @@ class bikes_test : public game_folders {
     bike* stand(double x, double z, double dx, double dz);
     // Every body moving at the velocity, the wheels rolling along it.
     static void set_velocity(bike* b, vec3 v);
-    // Every body turned about the frame's forward axis (-z) by the angle, right side down.
-    static void roll(bike* b, double angle);
     // Moves b along the direction in small steps until the two bikes touch: the parts of b hit.
     static unsigned approach(bike* a, bike* b, vec3 step);
     // Ticks as the game runs them: the ground, then each pair once, the faster first, the
