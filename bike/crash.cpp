@@ -138,7 +138,9 @@ void crash_check(bike* b) {
 
 void crash_step(bike* b) {
     if (b->crash_timer <= 0) return;
-    if (length(velocity(b->body[rider_body])) >= still_speed)
+    // Once he has come to rest the count runs on: the ropes that pull him back move him, and
+    // must not stop the count nor make the hands' ropes take up their slack at a jerk.
+    if (b->crash_timer == crash_ticks && length(velocity(b->body[rider_body])) >= still_speed)
         tie_to_bike(b);
     else
         --b->crash_timer;

@@ -152,8 +152,9 @@ TEST_F(crash_test, sliding_holds_the_timer_stopping_counts_down_to_the_remount) 
     EXPECT_GE(physics_contacts_pending(), 2) << "both hands to the bars";
     physics_contacts_empty();
 
+    // Under 2 ft/s the count starts, and runs on however fast the ropes then pull him.
     for (int tick = 1; tick <= 512; ++tick) {
-        dBodySetLinearVel(b->body[rider_body], 1.9, 0, 0);
+        dBodySetLinearVel(b->body[rider_body], tick == 1 ? 1.9 : 6, 0, 0);
         crash_step(b);
         physics_contacts_empty();
         if (tick < 512) {
@@ -180,7 +181,7 @@ TEST_F(crash_test, a_thrown_rider_is_pulled_back_and_stays_on) {
         ++ticks;
     }
     EXPECT_GE(ticks, 512);
-    EXPECT_LT(ticks, 768);
+    EXPECT_LT(ticks, 560);
     EXPECT_EQ(b->crash_timer, 0);
     run_ticks(128);
     EXPECT_EQ(b->crash_timer, 0) << "and stays on";
