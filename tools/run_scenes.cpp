@@ -115,8 +115,7 @@ void add(std::string* text, const char* format, ...) {
 // drop the foot comes up and they ride off.
 int gate_rush(std::string* text) {
     if (current_track.flaps.empty()) {
-        fprintf(stderr, "tarvik-run: track \"%s\" has no start gate\n",
-                current_track.folder.c_str());
+        fprintf(stderr, "tarvik-run: --script gate-rush needs a track with a start gate\n");
         return 0;
     }
     add(text, "# every bike revs against the flaps, a foot down, until the gate drops\n");
@@ -148,7 +147,7 @@ int hay_bale(std::string* text) {
         }
     }
     if (!found) {
-        fprintf(stderr, "tarvik-run: track \"%s\" has no hay bale\n", t.folder.c_str());
+        fprintf(stderr, "tarvik-run: --script haybale needs a track with hay bales\n");
         return 0;
     }
     add(text, "# bike 1 rides into a hay bale at %.0f ft/s, %.0f ft from its middle\n", bale_speed,
@@ -163,8 +162,8 @@ int hay_bale(std::string* text) {
 int two_bikes(bool head_on, std::string* text) {
     double x, z, heading, front;
     if (!gate_way_out(&x, &z, &heading, &front)) {
-        fprintf(stderr, "tarvik-run: track \"%s\" has no start gate to meet beyond\n",
-                current_track.folder.c_str());
+        fprintf(stderr, "tarvik-run: --script %s needs a track with a start gate\n",
+                head_on ? "head-on" : "ram");
         return 0;
     }
     double dx, dz;
