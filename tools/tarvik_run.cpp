@@ -12,9 +12,11 @@
 #include "race/race.h"
 #include "resources/images.h"
 #include "tools/mkdata/rabbithill_layout.h"
+#include "tools/run_events.h"
 #include "tools/run_keys.h"
 #include "tools/run_line.h"
 #include "tools/run_race.h"
+#include "tools/run_scenes.h"
 #include "tools/run_script.h"
 #include "track/terrain.h"
 #include "track/track.h"
@@ -30,8 +32,8 @@
 namespace {
 
 const char* const usage =
-    "Usage: tarvik-run --track NAME --bikes N --seconds T [--script FILE] [--plot FILE.png "
-    "NAME...]\n"
+    "Usage: tarvik-run --track NAME --bikes N --seconds T [--script FILE|NAME] [--plot "
+    "FILE.png NAME...]\n"
     "\n"
     "Loads a track and resets a race of N bikes (1..40, on the start gate) for T seconds of game\n"
     "ticks (128 a second) with no window and no sound, then prints the ticks a second, each\n"
@@ -42,10 +44,6 @@ const char* const usage =
     "  --seconds T       length of the run (default 10)\n"
     "  --bike MODEL      the first bike's model (default 450sxf(2013)); the others are the\n"
     "                    robot riders' own\n"
-    "  --script FILE     lines of \"time control value [bike]\": at that time (s) set the control\n"
-    "                    of the bike (1..N, all when left out). Controls: throttle, clutch,\n"
-    "                    front_brake, rear_brake, steer, dab, back_up, lean, gear, shift.\n"
-    "                    \"#\" starts a comment.\n"
     "  --plot FILE.png NAME...  draws values of the first bike over the run, each scaled to\n"
     "                    its own range: fork, swingarm, height, speed, front_depth, rear_depth,\n"
     "                    pitch, roll.\n"
@@ -61,24 +59,22 @@ const char* const usage =
     "                    the gates are counted, and the run ends when the results are final\n"
     "                    and every rider has ridden the laps by its own measure too;\n"
     "                    prints the order, the lap times and \"@results.txt\"\n"
+    "  --drop S          the start gate drops S seconds after the reset, not at the time the\n"
+    "                    reset drew (13 to 15 s)\n"
     "  --results-home DIR  the user home the results file goes to (DIR/Tarvik/); default the\n"
-    "                    user's own\n"
+    "                    user's own\n";
+const char* const usage_end =
     "\n"
     "Stops with status 1 when a bike's state turns non-finite or runs away (faster than any\n"
     "bike goes), naming the bike and tick, before the physics steps it.\n";
-
-struct script_line {
-    double time;
-    std::string control;
-    double value;
-    int bike; // 1-based; 0 for every bike
-};
 
 struct options {
     std::string track = "rabbithill", model = "450sxf(2013)", script, plot;
     std::string results_home;
     int bikes = 1, race_laps = 0;
+    bool bikes_given = false;
     double seconds = 10;
+    double drop = -1; // s; negative: when the reset has the gate drop
     bool follow_line = false, startup_setup = false, key_rider = false;
     double stability = 100;
     int arcade = -1; // -1: the start-up setup's own
@@ -86,8 +82,6 @@ struct options {
     ride_options ride;
 };
 
-const char* const control_names[] = {"throttle", "clutch",  "front_brake", "rear_brake", "steer",
-                                     "dab",      "back_up", "lean",        "gear",       "shift"};
 const char* const plot_value_names[] = {"fork",        "swingarm",   "height", "speed",
                                         "front_depth", "rear_depth", "pitch",  "roll"};
 
@@ -103,6 +97,8 @@ int parse_options(int argc, char** argv, options* o) {
         bool has_value = k + 1 < argc;
         if (a == "--help" || a == "-h") {
             fputs(usage, stdout);
+            fputs(script_usage, stdout);
+            fputs(usage_end, stdout);
             fputs(ride_usage, stdout);
             exit(0);
         } else if (a == "--track" && has_value) {
@@ -111,6 +107,7 @@ int parse_options(int argc, char** argv, options* o) {
             o->model = argv[++k];
         } else if (a == "--bikes" && has_value) {
             o->bikes = atoi(argv[++k]);
+            o->bikes_given = true;
         } else if (a == "--seconds" && has_value) {
             o->seconds = atof(argv[++k]);
         } else if (a == "--script" && has_value) {
@@ -119,6 +116,12 @@ int parse_options(int argc, char** argv, options* o) {
             o->follow_line = true;
         } else if (a == "--race-laps" && has_value) {
             o->race_laps = atoi(argv[++k]);
+        } else if (a == "--drop" && has_value) {
+            o->drop = atof(argv[++k]);
+            if (!(o->drop >= 0 && o->drop <= 3600)) {
+                fprintf(stderr, "tarvik-run: --drop must be 0 to 3600\n");
+                return 0;
+            }
         } else if (a == "--results-home" && has_value) {
             o->results_home = argv[++k];
         } else if (a == "--startup-setup") {
@@ -161,6 +164,15 @@ int parse_options(int argc, char** argv, options* o) {
             return 0;
         }
     }
+    int fewest = 0;
+    if (int wanted = builtin_script_bikes(o->script, &fewest)) {
+        if (!o->bikes_given) o->bikes = wanted;
+        if (o->bikes < fewest) {
+            fprintf(stderr, "tarvik-run: --script %s needs %d bikes at least\n", o->script.c_str(),
+                    fewest);
+            return 0;
+        }
+    }
     if (o->bikes < 1 || o->bikes > start_grid_places) {
         fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n", start_grid_places);
         return 0;
@@ -191,44 +203,11 @@ int read_script(const std::string& path, int bikes, std::vector<script_line>* ou
         fprintf(stderr, "tarvik-run: can't open script \"%s\"\n", path.c_str());
         return 0;
     }
-    char text[512];
-    int number = 0, ok = 1;
-    while (ok && fgets(text, sizeof text, f)) {
-        ++number;
-        if (char* hash = strchr(text, '#')) *hash = 0;
-        char control[64];
-        script_line line{};
-        int fields = sscanf(text, "%lf %63s %lf %d", &line.time, control, &line.value, &line.bike);
-        if (fields <= 0) continue; // blank or comment
-        line.control = control;
-        if (fields < 3 || !std::isfinite(line.time) || !std::isfinite(line.value) ||
-            !known(control_names, std::size(control_names), line.control) ||
-            (fields == 4 && (line.bike < 1 || line.bike > bikes))) {
-            fprintf(stderr, "tarvik-run: %s:%d: expected \"time control value [bike]\"\n",
-                    path.c_str(), number);
-            ok = 0;
-        }
-        out->push_back(line);
-    }
+    std::string text;
+    char block[4096];
+    for (size_t got; (got = fread(block, 1, sizeof block, f)) > 0;) text.append(block, got);
     fclose(f);
-    std::stable_sort(out->begin(), out->end(),
-                     [](const script_line& a, const script_line& b) { return a.time < b.time; });
-    return ok;
-}
-
-void apply(bike* b, const script_line& l) {
-    float v = (float)l.value;
-    const std::string& c = l.control;
-    if (c == "throttle") bike_set_throttle(b, v);
-    if (c == "clutch") bike_set_clutch(b, v);
-    if (c == "front_brake") bike_set_front_brake(b, v);
-    if (c == "rear_brake") bike_set_rear_brake(b, v);
-    if (c == "steer") bike_set_steer(b, v);
-    if (c == "dab") bike_set_dab(b, v);
-    if (c == "back_up") bike_set_back_up(b, v);
-    if (c == "lean") bike_set_lean(b, v);
-    if (c == "gear") bike_set_gear(b, (int)l.value);
-    if (c == "shift") bike_shift(b, (int)l.value);
+    return script_parse(text, path, bikes, out);
 }
 
 // Pitch (nose up) and roll (right side down) of the frame, radians.
@@ -361,13 +340,29 @@ void print_bike(int n, const bike* b) {
            b->front_tyre.depth, b->rear_tyre.depth);
 }
 
+// Every bike, the track and the physics world freed.
+void end_run(bool flat, const std::vector<bike*>& bikes, terrain* ground) {
+    if (flat)
+        for (bike* b : bikes) bike_destroy(b);
+    for (rider_slot& slot : race_state.slots) {
+        if (slot.bike) bike_destroy(slot.bike);
+        slot.bike = nullptr;
+    }
+    bike_set_terrain(nullptr);
+    free_track();
+    physics_world_destroy();
+    if (flat) terrain_free(ground);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     options o;
     if (!parse_options(argc, argv, &o)) return 2;
     std::vector<script_line> script;
-    if (!o.script.empty() && !read_script(o.script, o.bikes, &script)) return 2;
+    int fewest;
+    const bool builtin = builtin_script_bikes(o.script, &fewest) != 0;
+    if (!o.script.empty() && !builtin && !read_script(o.script, o.bikes, &script)) return 2;
     if (!o.results_home.empty() && !race_results_home(o.results_home)) {
         fprintf(stderr, "tarvik-run: bad --results-home \"%s\"\n", o.results_home.c_str());
         return 2;
@@ -410,6 +405,7 @@ int main(int argc, char** argv) {
         }
         for (int n = 0; n < o.bikes; ++n) bikes.push_back(race_state.slots[n].bike);
         print_grid(o.bikes);
+        if (o.drop >= 0) race_state.start_tick = (int)std::lround(o.drop / tick_length);
     }
     // The reset gave the player's bike the player's setup; every bike rides either the
     // start-up setup or the values a bike is created with.
@@ -426,8 +422,16 @@ int main(int argc, char** argv) {
             bike_set_defaults(b);
         }
     }
-    // A ride along the line that is no race finds the gate open.
-    if (!flat && o.race_laps == 0 && (o.follow_line || o.key_rider)) race_state.start_tick = 0;
+    int status = 0;
+    if (builtin) {
+        // Made for the track just loaded and the drop the reset drew.
+        std::string text;
+        if (!builtin_script(o.script, &text) || !script_parse(text, o.script, o.bikes, &script)) {
+            end_run(flat, bikes, &ground);
+            return 2;
+        }
+        printf("script %s:\n%s", o.script.c_str(), text.c_str());
+    }
     ride_start(o.ride, bikes.data(), o.bikes);
     ride_log ride;
     long ticks = std::lround(o.seconds / tick_length);
@@ -435,7 +439,10 @@ int main(int argc, char** argv) {
     std::vector<key_rider> key_riders(o.key_rider ? o.bikes : 0);
     std::vector<std::vector<double>> series(o.plot_names.size());
     size_t next_line = 0;
-    int status = 0;
+    crash_watch crashes;
+    crash_watch_start(&crashes, bikes);
+    gate_watch gate;
+    const bool watch_gate = o.script == "gate-rush";
     double start = time_now_seconds();
     long tick = 0;
     const bool racing = o.race_laps > 0;
@@ -448,7 +455,7 @@ int main(int argc, char** argv) {
         for (; next_line < script.size() && script[next_line].time <= now; ++next_line) {
             const script_line& l = script[next_line];
             for (int n = 0; n < o.bikes; ++n)
-                if (l.bike == 0 || l.bike == n + 1) apply(bikes[n], l);
+                if (l.bike == 0 || l.bike == n + 1) script_apply(bikes[n], l);
         }
         ride_tick_start(o.ride, bikes.data(), o.bikes, &ride);
         for (size_t n = 0; n < riders.size(); ++n) {
@@ -462,6 +469,7 @@ int main(int argc, char** argv) {
         // As in the game's tick: the ground, the track's objects, then each pair of bikes.
         colliding = bikes;
         bikes_collide(colliding);
+        crash_watch_after_contacts(&crashes, bikes);
         ride_after_contacts(o.ride, bikes.data(), o.bikes);
         // As in the game's tick: no bike whose state ran away reaches the step, nor its
         // post-step.
@@ -471,6 +479,8 @@ int main(int argc, char** argv) {
         physics_world_step(tick_length);
         if ((status = stop_when_unsound(bikes, tick)) != 0) break;
         for (bike* b : bikes) bike_post_step(b, 0);
+        crash_watch_after_post_step(&crashes, bikes, race_state.tick_count);
+        if (watch_gate) gate_watch_tick(&gate, bikes, race_state.tick_count);
         if (racing)
             race_after_post_step(o.bikes, riders, &race);
         else if (!flat && race_state.tick_count <= race_state.start_tick + 10 * 128)
@@ -489,6 +499,7 @@ int main(int argc, char** argv) {
            tick > 0 ? (double)contacts_total / tick : 0.0, contacts_most,
            physics_contacts_dropped());
     for (int n = 0; n < o.bikes; ++n) print_bike(n + 1, bikes[n]);
+    if (watch_gate) gate_watch_report(gate, bikes);
     ride_print(ride);
     if (o.follow_line && !line_report(riders, tick * tick_length)) status = 1;
     if (o.key_rider) {
@@ -499,15 +510,6 @@ int main(int argc, char** argv) {
         status = 1;
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());
     ride_end();
-    if (flat)
-        for (bike* b : bikes) bike_destroy(b);
-    for (rider_slot& slot : race_state.slots) {
-        if (slot.bike) bike_destroy(slot.bike);
-        slot.bike = nullptr;
-    }
-    bike_set_terrain(nullptr);
-    free_track();
-    physics_world_destroy();
-    if (flat) terrain_free(&ground);
+    end_run(flat, bikes, &ground);
     return status;
 }

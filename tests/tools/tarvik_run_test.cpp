@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 
@@ -68,10 +69,11 @@ TEST(tarvik_run, broken_script_line_is_refused) {
 }
 
 // A few seconds of the line-following rider: under way, upright, no lap yet (the release
-// runner rides the whole lap); the line belongs to rabbithill alone.
+// runner rides the whole lap); the line belongs to rabbithill alone. The gate drops at once:
+// its flaps hold a bike until then.
 TEST(tarvik_run, follows_the_line_and_reports_its_lap) {
     std::string out, error;
-    EXPECT_EQ(run("--follow-line --startup-setup --seconds 3", &out, &error), 1) << error;
+    EXPECT_EQ(run("--follow-line --startup-setup --seconds 3 --drop 0", &out, &error), 1) << error;
     EXPECT_TRUE(std::regex_search(out, std::regex("bike 1: no lap in 3.00 s, [1-9][0-9] ft of ")))
         << out;
     EXPECT_EQ(run("--follow-line --track elsewhere", &out, &error), 2);
@@ -79,10 +81,11 @@ TEST(tarvik_run, follows_the_line_and_reports_its_lap) {
 }
 
 // The key rider's keys are down or up and each stays put for a tenth of a second at least: in
-// 3 s no more than 30 changes of each of its three keys, and it is under way.
+// 3 s no more than 30 changes of each of its three keys, and it is under way (the gate dropping
+// at once).
 TEST(tarvik_run, key_rider_holds_its_keys_as_a_player_can) {
     std::string out, error;
-    EXPECT_EQ(run("--key-rider --startup-setup --seconds 3", &out, &error), 1) << error;
+    EXPECT_EQ(run("--key-rider --startup-setup --seconds 3 --drop 0", &out, &error), 1) << error;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
         out, m,
@@ -144,6 +147,133 @@ TEST(tarvik_run, flat_ride_shifts_brakes_and_throws_roost) {
     EXPECT_EQ(read_file(folder + "/plot.png").substr(1, 3), "PNG");
     EXPECT_EQ(run(args + " --roost 5000", &plain, &error), 2);
     EXPECT_NE(error.find("bad value for \"--roost\""), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+int number(const std::smatch& m, int k) {
+    return std::stoi(m[k].str());
+}
+
+// Bike 1 meets a hay bale at 30 ft/s a second after the reset (it is put on its run-up then):
+// the rider comes off at the bale, comes to rest, and is back on no sooner than 512 ticks of
+// rest later.
+TEST(tarvik_run, hay_bale_throws_the_rider_who_gets_back_on) {
+    std::string out, error;
+    ASSERT_EQ(run("--script haybale --seconds 11", &out, &error), 0) << error;
+    EXPECT_NE(out.find("1 speed 30 1\n"), std::string::npos) << out;
+    std::smatch crash, still, back;
+    ASSERT_TRUE(
+        std::regex_search(out, crash, std::regex(R"(crash: bike 1 tick (\d+) trigger [1-4])")))
+        << out;
+    // 20 ft at 30 ft/s from tick 128: the bale is reached in under a second.
+    EXPECT_GT(number(crash, 1), 128);
+    EXPECT_LT(number(crash, 1), 256);
+    ASSERT_TRUE(std::regex_search(out, still, std::regex(R"(still: bike 1 tick (\d+))"))) << out;
+    ASSERT_TRUE(std::regex_search(
+        out, back, std::regex(R"(remount: bike 1 tick (\d+), (\d+) ticks after the rider came)")))
+        << out;
+    EXPECT_GT(number(still, 1), number(crash, 1));
+    EXPECT_EQ(number(back, 1) - number(still, 1) + 1, number(back, 2));
+    EXPECT_GE(number(back, 2), 512);
+    EXPECT_EQ(out.find("crash: bike 1", crash.position() + 1), std::string::npos)
+        << "thrown twice: " << out;
+}
+
+// Ten bikes at full throttle, a foot down, rest with their front tyres against the flaps'
+// plates until the gate drops at the time the reset drew, then ride through.
+TEST(tarvik_run, gate_rush_holds_ten_bikes_at_the_flaps_until_the_drop) {
+    std::string out, error;
+    ASSERT_EQ(run("--script gate-rush --seconds 16.5", &out, &error), 0) << error;
+    std::smatch drop, reported;
+    ASSERT_TRUE(std::regex_search(out, drop, std::regex(R"(dab 0  # the drop, tick (\d+))")))
+        << out;
+    EXPECT_GE(number(drop, 1), 13 * 128);
+    ASSERT_TRUE(std::regex_search(out, reported, std::regex(R"(gate drops at tick (\d+);)")))
+        << out;
+    EXPECT_EQ(number(drop, 1), number(reported, 1));
+    std::regex held(R"(  bike (\d+): (-?[0-9.]+) ft short of it)"),
+        past(R"(  bike (\d+): (-?[0-9.]+) ft\n)");
+    int bikes = 0;
+    for (std::sregex_iterator m(out.begin(), out.end(), held), end; m != end; ++m, ++bikes) {
+        double gap = std::stod((*m)[2]);
+        EXPECT_GT(gap, -0.25) << "through the flap: " << m->str();
+        EXPECT_LT(gap, 0.5) << "not against the flap: " << m->str();
+    }
+    EXPECT_EQ(bikes, 10) << out;
+    size_t end_part = out.find("at the end, the front tyres past their flaps:");
+    ASSERT_NE(end_part, std::string::npos) << out;
+    std::string tail = out.substr(end_part);
+    bikes = 0;
+    for (std::sregex_iterator m(tail.begin(), tail.end(), past), end; m != end; ++m, ++bikes)
+        EXPECT_GT(std::stod((*m)[2]), 3) << "still at the gate: " << m->str();
+    EXPECT_EQ(bikes, 10) << tail;
+    EXPECT_EQ(out.find("crash:"), std::string::npos) << out;
+}
+
+// A full gate leaving together, the drop a second in: the same run twice ends in the same state.
+TEST(tarvik_run, forty_bike_start_repeats_its_digest) {
+    std::string args = "--script gate-rush --bikes 40 --drop 1 --seconds 2.5";
+    std::string first, second, error;
+    ASSERT_EQ(run(args, &first, &error), 0) << error;
+    ASSERT_EQ(run(args, &second, &error), 0) << error;
+    EXPECT_NE(first.find("gate drops at tick 128;"), std::string::npos) << first;
+    EXPECT_NE(first.find("  bike 40: "), std::string::npos) << first;
+    EXPECT_TRUE(std::regex_match(last_line(first), std::regex("state sha1 [0-9a-f]{40}"))) << first;
+    EXPECT_EQ(last_line(first), last_line(second));
+}
+
+// Two bikes beyond the gate. Head-on at 15 ft/s each: both knocked (192). Ram from behind at
+// 25 ft/s into one rolling at 8: only the rammer is knocked (256), falls over, and the other
+// rides on upright.
+struct collision_case {
+    const char* script;
+    const char* knocks; // the knock lines' bikes and counters, in order, first contact only
+    bool first_down, second_down;
+};
+
+TEST(tarvik_run, collisions_knock_the_bikes_the_rules_name) {
+    const collision_case cases[] = {
+        {"head-on", "1:192 2:192", true, true},
+        {"ram", "1:256", true, false},
+    };
+    for (const collision_case& c : cases) {
+        std::string out, error;
+        ASSERT_EQ(run(std::string("--script ") + c.script + " --seconds 4", &out, &error), 0)
+            << c.script << ": " << error;
+        std::smatch first;
+        ASSERT_TRUE(std::regex_search(out, first, std::regex(R"(knock: bike \d+ tick (\d+))")))
+            << c.script << ": " << out;
+        std::string knocks;
+        std::regex line("knock: bike (\\d+) tick " + first[1].str() + " counter (\\d+)");
+        for (std::sregex_iterator m(out.begin(), out.end(), line), end; m != end; ++m)
+            knocks += (knocks.empty() ? "" : " ") + (*m)[1].str() + ":" + (*m)[2].str();
+        EXPECT_EQ(knocks, c.knocks) << c.script << ": " << out;
+        std::regex roll(R"(bike (\d): at .* roll (-?[0-9.]+) rad)");
+        for (std::sregex_iterator m(out.begin(), out.end(), roll), end; m != end; ++m) {
+            bool down = std::fabs(std::stod((*m)[2])) > 1;
+            EXPECT_EQ(down, (*m)[1] == "1" ? c.first_down : c.second_down)
+                << c.script << ": " << m->str();
+        }
+    }
+}
+
+TEST(tarvik_run, built_in_scenes_need_their_bikes_and_track) {
+    std::string out, error;
+    EXPECT_EQ(run("--script ram --bikes 1", &out, &error), 2);
+    EXPECT_NE(error.find("--script ram needs 2 bikes at least"), std::string::npos) << error;
+    EXPECT_EQ(run("--script haybale --track flat", &out, &error), 2);
+    EXPECT_NE(error.find("--script haybale needs a track with hay bales"), std::string::npos)
+        << error;
+    EXPECT_EQ(run("--script gate-rush --track flat", &out, &error), 2);
+    EXPECT_NE(error.find("--script gate-rush needs a track with a start gate"), std::string::npos)
+        << error;
+    std::string folder = make_temp_folder();
+    std::ofstream(folder + "/script.txt") << "0 place 100 200 0 1\n0 place 100 200\n";
+    EXPECT_EQ(run("--seconds 1 --script " + folder + "/script.txt", &out, &error), 2);
+    EXPECT_NE(error.find("script.txt:2: expected"), std::string::npos) << error;
 }
 
 } // namespace
