@@ -125,4 +125,5 @@ void dab_step(bike* b) {
 
 void rider_pose_update(bike* b) {
     b->dab_level = std::max(0.0f, b->dab_level - (float)(lift_rate * tick_length));
+    fall_pose_step(b);
 }

@@ -50,6 +50,8 @@ void steering_step(bike* b);
 void drivetrain_step(bike* b);
 void dab_step(bike* b);
 void rider_pose_update(bike* b);
+// The fallen rider's hand and foot targets for drawing (`limbs`); none while he rides.
+void fall_pose_step(bike* b);
 
 // The cheaper contact search for a remote rider's roost: fills the tyre's contact record
 // from the ground under its wheel body; 0 when it does not touch.

@@ -231,8 +231,9 @@ void bike_draw(const bike* b, int mode, float alpha, const ground_view& ground) 
     rider_bone_set bones;
     bone_set_ref skin = rigid;
     if (mode != bike_draw_no_rider) {
+        const rider_limb_targets* off = b->crash_timer > 0 ? &b->limbs : nullptr;
         rider_pose pose = bike_rider_pose(b->info, poses[rider_body], poses[steer_body],
-                                          poses[frame_body], b->dab, ground);
+                                          poses[frame_body], b->dab, off, ground);
         rider_bones_for_pose(b->info, pose, &bones);
         skin = {rider_bone_count, bones.centres, bones.translations, bones.rotations};
     }

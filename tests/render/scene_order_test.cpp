@@ -1,6 +1,7 @@
 // tests/render/scene_order_test.cpp — the scene's pure parts: billboard keys, back-to-front
 // order and texture grouping on fixed lists; lens flare projection and intensity; the rider's
-// limbs solved from the bike's bodies.
+// limbs solved from the bike's bodies, and off the bike from the targets of the fall.
+#include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "render/bike_draw.h"
 #include "render/billboard_order.h"
@@ -151,7 +152,7 @@ TEST(rider_limbs, elbows_out_and_back_knees_out_and_forward_feet_on_the_pegs) {
     body_pose rider = at_build(info.rider_position), steer = at_build(info.steer_position),
               frame = at_build(info.frame_position);
     ground_view flat = {nullptr, nullptr};
-    rider_pose pose = bike_rider_pose(info, rider, steer, frame, 0, flat);
+    rider_pose pose = bike_rider_pose(info, rider, steer, frame, 0, nullptr, flat);
     for (int side = 0; side < 2; ++side) {
         SCOPED_TRACE(side ? "right" : "left");
         double out = side ? 1 : -1;
@@ -180,7 +181,7 @@ TEST(rider_limbs, elbows_out_and_back_knees_out_and_forward_feet_on_the_pegs) {
     // The same bike leaning and moved: the limbs stay where they were on the rider.
     vec3 move = {100, 20, -50};
     rider_pose leaning = bike_rider_pose(info, turned(rider, 0.4, move), turned(steer, 0.4, move),
-                                         turned(frame, 0.4, move), 0, flat);
+                                         turned(frame, 0.4, move), 0, nullptr, flat);
     for (int side = 0; side < 2; ++side) {
         EXPECT_LT(length(leaning.arm[side].middle - pose.arm[side].middle), 1e-6);
         EXPECT_LT(length(leaning.leg[side].end - pose.leg[side].end), 1e-6);
@@ -197,8 +198,8 @@ TEST(rider_limbs, the_low_side_foot_goes_down_while_dabbing) {
               frame = turned(at_build(info.frame_position), lean, none);
     ASSERT_GT(frame.rotation[3], 0) << "the right axis rises";
     ground_view flat = {nullptr, nullptr};
-    rider_pose riding = bike_rider_pose(info, rider, steer, frame, 0, flat);
-    rider_pose dab = bike_rider_pose(info, rider, steer, frame, 1, flat);
+    rider_pose riding = bike_rider_pose(info, rider, steer, frame, 0, nullptr, flat);
+    rider_pose dab = bike_rider_pose(info, rider, steer, frame, 1, nullptr, flat);
     vec3 left_riding = body_to_world(rider, riding.leg[0].end),
          left_dab = body_to_world(rider, dab.leg[0].end);
     EXPECT_LT(left_dab.y, left_riding.y - 0.1) << "toward the ground";
@@ -206,6 +207,57 @@ TEST(rider_limbs, the_low_side_foot_goes_down_while_dabbing) {
     EXPECT_LT(length(dab.leg[1].end - riding.leg[1].end), 1e-9) << "the high foot stays";
     double reach = 0.95 * (info.thigh + info.shin);
     EXPECT_LE(length(dab.leg[0].end - dab.leg[0].root), reach + 1e-6);
+}
+
+// Off the bike the limbs reach for the simulation's targets instead of the grips and pegs,
+// each pair on its own: the hands may be on the bike while the feet stand on the ground.
+TEST(rider_limbs, a_fallen_riders_hands_and_feet_reach_the_targets) {
+    const bike_info& info = *bike_info_find("crf450(2013)");
+    // The rider lying on his side two feet beside the bike, the bike upright.
+    vec3 away = {2.5, -2, 0};
+    body_pose rider = turned(at_build(info.rider_position), M_PI / 2, away),
+              steer = at_build(info.steer_position), frame = at_build(info.frame_position);
+    ground_view flat = {nullptr, nullptr};
+    rider_pose riding = bike_rider_pose(info, rider, steer, frame, 0, nullptr, flat);
+    rider_limb_targets limbs = {};
+    for (int side = 0; side < 2; ++side) {
+        // Within reach: a hand a foot beyond the shoulder, a foot a foot and a half from the hip.
+        vec3 hand =
+            body_to_world(rider, vec3{info.rider_shoulder[side].x, info.rider_shoulder[side].y + 1,
+                                      info.rider_shoulder[side].z - 0.8});
+        vec3 foot = body_to_world(rider, vec3{info.rider_hip[side].x, info.rider_hip[side].y - 1.5,
+                                              info.rider_hip[side].z});
+        vec3_store(hand, limbs.hand[side]);
+        vec3_store(foot, limbs.foot[side]);
+    }
+    struct row {
+        const char* what;
+        int hands, feet;
+    } rows[] = {{"neither: grips and pegs", 0, 0},
+                {"hands only", 1, 0},
+                {"feet only", 0, 1},
+                {"both", 1, 1}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        limbs.hands = r.hands, limbs.feet = r.feet;
+        rider_pose pose = bike_rider_pose(info, rider, steer, frame, 0, &limbs, flat);
+        for (int side = 0; side < 2; ++side) {
+            vec3 hand = body_to_world(rider, pose.arm[side].end),
+                 foot = body_to_world(rider, pose.leg[side].end);
+            vec3 target_hand = {limbs.hand[side][0], limbs.hand[side][1], limbs.hand[side][2]},
+                 target_foot = {limbs.foot[side][0], limbs.foot[side][1], limbs.foot[side][2]};
+            if (r.hands)
+                EXPECT_LT(length(hand - target_hand), 1e-5) << side;
+            else
+                EXPECT_LT(length(pose.arm[side].end - riding.arm[side].end), 1e-9) << side;
+            if (r.feet)
+                EXPECT_LT(length(foot - target_foot), 1e-5) << side;
+            else
+                EXPECT_LT(length(pose.leg[side].end - riding.leg[side].end), 1e-9) << side;
+            EXPECT_NEAR(length(pose.arm[side].middle - pose.arm[side].root), info.upper_arm, 1e-6);
+            EXPECT_NEAR(length(pose.leg[side].end - pose.leg[side].middle), info.shin, 1e-6);
+        }
+    }
 }
 
 } // namespace
