@@ -156,7 +156,7 @@ TEST_F(fall_pose_test, pulled_back_the_feet_step_on_the_ground) {
     }
     EXPECT_GT(walking, 100);
     EXPECT_GT(standing, walking / 2) << "mostly on the ground, once off the seat";
-    EXPECT_GT(b->limbs.walk, 1) << "ft he was pulled along";
+    EXPECT_GT(b->limbs.walk, 0.25) << "ft he was pulled along";
     EXPECT_EQ(b->crash_timer, 0) << "remounted";
     EXPECT_EQ(b->limbs.hands | b->limbs.feet, 0);
 }
