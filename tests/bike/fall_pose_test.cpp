@@ -2,13 +2,11 @@
 // phases of a crash on flat ground: flung away from the bike while he flies, stepping on the
 // ground while he is pulled back, on the low grip and the seat while he lifts a bike lying on
 // either side; none once he rides again or the bike is reset.
-#include "test_bike.h"
+#include "flat_bikes.h"
 
 #include "bike/catalogue.h"
 #include "bike/rider_control.h"
 #include "core/race_state.h"
-#include "support/game_folders.h"
-#include "tools/mkdata/mkdata.h"
 #include "track/terrain.h"
 
 #include <ode/ode.h>
@@ -24,37 +22,14 @@ vec3 w(const float p[3]) {
     return {p[0], p[1], p[2]};
 }
 
-class fall_pose_test : public game_folders {
+class fall_pose_test : public bikes_test {
   protected:
-    terrain ground;
     bike* b = nullptr;
 
     void SetUp() override {
-        game_folders::SetUp();
-        for (const archive_member& m : make_shapes()) put_data(m.name, m.data);
-        race_state = race_state_record{};
-        terrain_set_size(&ground, 6, 2); // flat at 0, 256 ft a side
-        ground.heights.assign((size_t)ground.grid_size * ground.grid_size, 0.0f);
-        ASSERT_TRUE(physics_world_create());
-        bike_set_terrain(&ground);
-        b = bike_create(&bike_info_lookup("450sxf(2013)"), 1, "1");
-        ASSERT_NE(b, nullptr);
-        bike_stand(b, &ground, 100, 100, 0, -1, 0.05);
-    }
-    void TearDown() override {
-        bike_destroy(b);
-        bike_set_terrain(nullptr);
-        physics_world_destroy();
-        terrain_free(&ground);
-        game_folders::TearDown();
-    }
-    void run_ticks(int ticks) {
-        for (int k = 0; k < ticks; ++k) {
-            bike_contacts(b);
-            physics_world_step(tick_length);
-            bike_post_step(b, 0);
-            ++race_state.tick_count;
-        }
+        bikes_test::SetUp();
+        b = stand(100, 100, 0, -1);
+        bike_move(b, 0, 0.05, 0);
     }
     vec3 on(int body, vec3 p) {
         dVector3 out;
@@ -69,18 +44,7 @@ class fall_pose_test : public game_folders {
     // Every body turned about the frame's forward axis, right side down for a positive angle,
     // and set down with its lowest wheel on the ground.
     void lay(double angle) {
-        vec3 pivot = vec3_from(dBodyGetPosition(b->body[frame_body]));
-        dMatrix3 r;
-        dRFromAxisAndAngle(r, 0, 0, -1, angle);
-        for (dBodyID body : b->body) {
-            vec3 p = vec3_from(dBodyGetPosition(body)) - pivot;
-            vec3 q = {r[0] * p.x + r[1] * p.y + r[2] * p.z, r[4] * p.x + r[5] * p.y + r[6] * p.z,
-                      r[8] * p.x + r[9] * p.y + r[10] * p.z};
-            dBodySetPosition(body, pivot.x + q.x, pivot.y + q.y, pivot.z + q.z);
-            dMatrix3 turned;
-            dMultiply0_333(turned, r, dBodyGetRotation(body));
-            dBodySetRotation(body, turned);
-        }
+        turn_about_forward_axis(b, angle, vec3_from(dBodyGetPosition(b->body[frame_body])));
         bike_move(b, 0, 1.2 - dBodyGetPosition(b->body[frame_body])[1], 0);
     }
     // Each foot's target stands on the ground, at most a lifted step above it and never in it,
