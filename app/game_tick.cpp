@@ -23,8 +23,7 @@ tick_scratch_record tick_scratch;
 namespace {
 
 constexpr int max_extrapolate_ticks = 64;
-constexpr int history_delay_ticks = 127;   // warm-up shows remote riders this far back
-constexpr int start_gate_ticks = 10 * 128; // the flaps move for 10 s after the drop
+constexpr int history_delay_ticks = 127; // warm-up shows remote riders this far back
 constexpr int results_interval_ticks = 512;
 
 bool has_bike(int slot) {
@@ -138,7 +137,7 @@ void game_tick() {
             if (has_bike(s) && !is_remote(s)) terrain_erode(race_state.slots[s].bike);
     post_step_bikes(connected);
     move_particles();
-    if (race_state.tick_count <= race_state.start_tick + start_gate_ticks) start_gate_animate();
+    start_gate_animate();
     ++race_state.tick_count;
     if (connected && race_state.tick_count % results_interval_ticks == results_interval_ticks - 1)
         results_recompute();

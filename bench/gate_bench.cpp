@@ -89,7 +89,7 @@ void bm_gate_start(benchmark::State& state) {
             physics_world_step(tick_length);
             clock::time_point t2 = clock::now();
             for (bike* b : bikes) bike_post_step(b, 0);
-            if (race_state.tick_count <= race_state.start_tick + 10 * 128) start_gate_animate();
+            start_gate_animate();
             ++race_state.tick_count;
             clock::duration took = clock::now() - t0;
             total += took;

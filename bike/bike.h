@@ -140,7 +140,7 @@ struct bike {
     int crash_timer;         // ticks; while above 0 the rider's own inputs are held off
     float knock;             // ticks; a knocked bike falls over while this is above 192
     int last_contact_tick;   // tick of the last contact with another bike, -1 for none
-    float rider_contact[4];  // the rider mount's last errors and springs; 0 after a contact
+    float rider_contact[4];  // the rider's contact values; every bike contact clears them
     int crash_trigger;       // 1..4 the rule that threw the rider off last, 0 none yet
     int crash_tick;          // tick of that crash
     dVector3 crash_point[2]; // two rider-body points in the world at the crash

@@ -5,6 +5,7 @@
 #include "bike/physics.h"
 
 #include "bike/rider_control.h"
+#include "bike/rider_forces.h"
 #include "core/race_state.h"
 #include "track/terrain.h"
 
@@ -33,10 +34,6 @@ vec3 world_point(dBodyID body, vec3 p) {
     dVector3 out;
     dBodyGetRelPointPos(body, p.x, p.y, p.z, out);
     return vec3_from(out);
-}
-vec3 axis(dBodyID body, int k) {
-    const dReal* r = dBodyGetRotation(body);
-    return {r[k], r[4 + k], r[8 + k]};
 }
 void store(vec3 p, float out[3]) {
     out[0] = (float)p.x, out[1] = (float)p.y, out[2] = (float)p.z;
@@ -67,7 +64,7 @@ vec3 on_ground(vec3 p, double otherwise) {
 void fall(bike* b) {
     const bike_info& i = b->info;
     dBodyID rider = b->body[rider_body];
-    vec3 right = axis(rider, 0), up = axis(rider, 1), back = axis(rider, 2);
+    vec3 right = body_axis(rider, 0), up = body_axis(rider, 1), back = body_axis(rider, 2);
     vec3 trail = -normalize(vec3_from(dBodyGetLinearVel(rider)));
     double t = (race_state.tick_count - b->crash_tick) * tick_length;
     double arm = (i.upper_arm + i.forearm) * limb_reach, leg = (i.thigh + i.shin) * limb_reach;
@@ -93,9 +90,9 @@ vec3 heading(bike* b) {
     dBodyID rider = b->body[rider_body];
     vec3 moving = flat(vec3_from(dBodyGetLinearVel(rider)));
     if (length(moving) > walking_speed) return normalize(moving);
-    vec3 facing = flat(-axis(rider, 2));
+    vec3 facing = flat(-body_axis(rider, 2));
     if (length(facing) > 1e-3) return normalize(facing);
-    vec3 upward = flat(axis(rider, 1)); // lying flat on his back or front: head first
+    vec3 upward = flat(body_axis(rider, 1)); // lying flat on his back or front: head first
     if (length(upward) > 1e-3) return normalize(upward);
     return {0, 0, -1};
 }
@@ -109,7 +106,7 @@ void feet_on_ground(bike* b, double phase, double reach, double lift) {
     vec3 ahead = heading(b);
     vec3 out = {-ahead.z, 0, ahead.x}; // to the rider's right
     double leg = (i.thigh + i.shin) * limb_reach;
-    vec3 hang = flat(-axis(rider, 1)) * leg;
+    vec3 hang = flat(-body_axis(rider, 1)) * leg;
     for (int side = 0; side < 2; ++side) {
         double p = phase + side * M_PI;
         vec3 hip = world_point(rider, v(i.rider_hip[side]));
@@ -132,7 +129,7 @@ void walk(bike* b) {
     b->limbs.walk += (float)(length(flat(vec3_from(dBodyGetLinearVel(rider)))) * tick_length);
     double phase = 2 * M_PI * b->limbs.walk / stride;
     feet_on_ground(b, phase, step_reach, step_lift);
-    vec3 ahead = heading(b), right = axis(rider, 0);
+    vec3 ahead = heading(b), right = body_axis(rider, 0);
     double arm = (i.upper_arm + i.forearm) * limb_reach;
     for (int side = 0; side < 2; ++side) {
         double out = side == 0 ? -1 : 1;
@@ -153,7 +150,7 @@ void lift(bike* b) {
     int low = bike_roll_angle(b) >= 0 ? 0 : 1; // leaning or lying to its left: the left grip
     // The rider's hand on that side of the bike takes the grip, the other the seat; a rider
     // turned round against the bike swaps them.
-    int grip_hand = dot(axis(rider, 0), axis(frame, 0)) >= 0 ? low : 1 - low;
+    int grip_hand = dot(body_axis(rider, 0), body_axis(frame, 0)) >= 0 ? low : 1 - low;
     vec3 seat = v(i.rider_position) - v(i.frame_position) +
                 vec3{0, (i.rider_hip[0].y + i.rider_hip[1].y) / 2 - seat_down,
                      (i.rider_hip[0].z + i.rider_hip[1].z) / 2 + seat_back};

@@ -10,9 +10,11 @@
 
 dWorldID physics_world();
 dJointGroupID physics_contact_group();
-// A contact joint in the contact group that pushes `first` (against `second`, or the world when
-// null) out along the normal as a spring kp and damper kd would over one tick, with friction mu.
+// The contact of a spring kp and damper kd over one tick, with friction mu: its error reduction
+// and constraint mixing.
 dContact soft_contact_record(vec3 at, vec3 normal, double depth, double mu, double kp, double kd);
+// A contact joint in the contact group that pushes `first` (against `second`, or the world when
+// null) out along the normal as soft_contact_record's spring and damper would.
 dJointID soft_contact(dBodyID first, dBodyID second, vec3 at, vec3 normal, double depth, double mu,
                       double kp, double kd);
 // A contact joint in the contact group, counted; null once the tick has made its limit.

@@ -32,11 +32,12 @@ bool blocks_fall(const start_flap& f, const dReal* frame) {
 
 void bike_object_pass(bike* b) {
     bike_contacts(b);
+    // Placed once for the objects here and for the other bikes after every bike's pass.
+    bike_place_shapes(b);
     track_record& t = current_track;
     if (!b || !b->body[frame_body] || t.statues.empty()) return;
     const dReal* p = dBodyGetPosition(b->body[frame_body]);
     const std::vector<int>& near = object_grid_near(t.grid, p[0], p[2], &t.near_a, &t.near_b);
-    bike_place_shapes(b);
     bike_shapes_fresh = 1;
     for (int i : near) {
         statue_object& o = t.statues[i];
@@ -57,7 +58,6 @@ void bikes_collide(std::vector<bike*>& bikes) {
     // that a heap costs no more than its pairs.
     static std::vector<int> paired;
     paired.assign(bikes.size(), 0);
-    for (bike* b : bikes) bike_place_shapes(b);
     bike_shapes_fresh = 1;
     for (size_t i = 0; i < bikes.size(); ++i)
         for (size_t j = i + 1; j < bikes.size(); ++j) {

@@ -66,6 +66,8 @@ void remote_history_apply(int slot, int ticks_ago);
 
 // Timing.
 void false_start_check(int slot);
+// The start-gate flaps' tick: raised before the drop, falling after it; nothing once ten
+// seconds have passed since the drop.
 void start_gate_animate();
 void results_recompute();
 // The race leader has completed the race's laps.

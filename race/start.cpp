@@ -49,7 +49,9 @@ void false_start_check(int slot) {
 }
 
 void start_gate_animate() {
-    if (!race_timing.flaps) return;
+    // The flaps move for ten seconds after the drop, then lie still.
+    if (!race_timing.flaps || race_state.tick_count > race_state.start_tick + flap_move_ticks)
+        return;
     start_flaps_animate(*race_timing.flaps, race_timing.ground, race_state.tick_count,
                         race_state.start_tick);
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int flap_ticks = 10 * 128;  // the flaps move this long after the drop
 constexpr double lap_agreement = 0.5; // s a full lap may differ between the two measures
 constexpr double line_step = 1;       // ft between the line rider's samples
 
@@ -55,7 +54,7 @@ void race_drive(bike* b, line_rider* r) {
 
 void race_after_post_step(int bikes, const std::vector<line_rider>& riders, race_run* run) {
     for (int s = 0; s < bikes; ++s) pass_gates(s);
-    if (race_state.tick_count <= race_state.start_tick + flap_ticks) start_gate_animate();
+    start_gate_animate();
     run->lap_ends.resize(riders.size());
     // Made from the whole centreline: once, not every tick.
     static const double lap = rabbithill_lap_length();

@@ -483,7 +483,7 @@ int main(int argc, char** argv) {
         if (watch_gate) gate_watch_tick(&gate, bikes, race_state.tick_count);
         if (racing)
             race_after_post_step(o.bikes, riders, &race);
-        else if (!flat && race_state.tick_count <= race_state.start_tick + 10 * 128)
+        else if (!flat)
             start_gate_animate(); // the flaps drop as in the game's tick
         ++race_state.tick_count;
         ride_after_step(ground, bikes[0], (tick + 1) * tick_length, &ride);

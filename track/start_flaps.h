@@ -17,6 +17,7 @@ struct start_flap {
 };
 
 constexpr double flap_fall_rate = 8;             // fall value per second
+constexpr int flap_move_ticks = 10 * 128;        // after the drop the flaps move this long
 constexpr double flap_tilt = 0.5890486225480862; // rad at a fall value of 1 (3 pi / 16)
 
 // The flaps at a race reset (tick_count, the gate dropping at start_tick): fall value 1 and
