@@ -158,8 +158,7 @@ int number(const std::smatch& m, int k) {
 }
 
 // Bike 1 meets a hay bale at 30 ft/s a second after the reset (it is put on its run-up then):
-// the rider comes off at the bale, comes to rest, and is back on no sooner than 512 ticks of
-// rest later.
+// the rider comes off at the bale, comes to rest, and is back on 512 ticks of rest later.
 TEST(tarvik_run, hay_bale_throws_the_rider_who_gets_back_on) {
     std::string out, error;
     ASSERT_EQ(run("--script haybale --seconds 11", &out, &error), 0) << error;
@@ -177,7 +176,7 @@ TEST(tarvik_run, hay_bale_throws_the_rider_who_gets_back_on) {
         << out;
     EXPECT_GT(number(still, 1), number(crash, 1));
     EXPECT_EQ(number(back, 1) - number(still, 1) + 1, number(back, 2));
-    EXPECT_GE(number(back, 2), 512);
+    EXPECT_EQ(number(back, 2), 512) << "back on four seconds after coming to rest";
     EXPECT_EQ(out.find("crash: bike 1", crash.position() + 1), std::string::npos)
         << "thrown twice: " << out;
 }
