@@ -11,6 +11,7 @@
 #include "bike/bike.h"
 #include "core/run_settings.h"
 #include "net/net.h"
+#include "race/lines.h"
 #include "race/race.h"
 #include "race/timing.h"
 #include "track/track.h"
@@ -111,7 +112,7 @@ void post_step_bikes(bool connected) {
         bike_post_step(slot.bike, slot.kind == rider_remote);
         if (!connected || slot.kind == rider_local) {
             pass_gates(s);
-            lines_learn(s);
+            lines_record(slot.bike);
         }
     }
 }

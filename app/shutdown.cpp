@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/window.h"
+#include "race/lines.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "resources/textures.h"
@@ -45,6 +46,7 @@ int shutdown(game_window* window) {
     log_printf("Finished deallocating bikes\n");
     demo_close_playback(); // 5
     demo_close_recording();
+    lines_free();
     track_free();
     physics_world_destroy();
     scene_lists_free(); // 6

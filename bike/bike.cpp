@@ -82,6 +82,12 @@ void bike_reset(bike* b) {
     b->dab_level = 0;
     tyre_clear(&b->front_tyre);
     tyre_clear(&b->rear_tyre);
+    b->autopilot = 0;
+    b->plan.clear();
+    b->target_index = b->segment_counter = 0;
+    memset(b->followed_ids, 0, sizeof b->followed_ids);
+    for (int k = 0; k < 2; ++k) b->recorded[k].clear(), b->recorded_crashed[k] = 0;
+    b->lines_gates_seen = b->lines_crash_seen = 0;
 }
 
 void bike_destroy(bike* b) {

@@ -9,12 +9,6 @@
 void series_list_build() {}
 void series_free() {}
 void series_update() {}
-int lines_loaded() {
-    return 0;
-}
-void lines_save() {}
-void lines_clear_stats() {}
-void lines_learn(int) {}
 void robot_drive(int) {}
 int demo_load(const char*, const char**) {
     return 0;

@@ -47,11 +47,7 @@ void series_free();
 // The points series takes the final order of a finished race.
 void series_update();
 
-// Robot lines: saved at shutdown when a set is loaded.
-int lines_loaded();
-void lines_save();
-void lines_clear_stats();
-void lines_learn(int slot);
+// Robots: driven along their lines every tick (race/lines.h keeps the lines).
 void robot_drive(int slot);
 
 // Demos. demo_load gives the demo's track folder on success.

@@ -1,6 +1,7 @@
 // race/reset_race.cpp — the race reset: a fresh draw of the random numbers and the robot
 // order, the old bikes gone, the track (re)loaded when another one is wanted, and every rider
 // of the line-up made and stood on the start gate, in rows behind the flaps.
+#include "race/lines.h"
 #include "race/race.h"
 #include "race/timing.h"
 
@@ -88,11 +89,15 @@ int use_track() {
     if (same && !reset_hooks.reload) return 1;
     reset_hooks.reload = 0;
     bike_set_terrain(nullptr);
+    lines_free();
     if (current_track.loaded) free_track();
     track_hooks.shape_load = statue_shape;
     int ok = load_track(folder);
     if (ok) texture_collect(); // the last track's textures
     attach_track();
+    // The lines follow the counting gates; a track without timing has none.
+    if (ok && first_lap_gates() > 0)
+        lines_create(current_track.gates.first_lap_timed, current_track.gates.lap_timed);
     return ok;
 }
 
@@ -127,7 +132,7 @@ bike* make_robot(int slot, int code) {
     snprintf(text, sizeof text, "%d", number);
     bike* b = bike_create(&bike_info_lookup(bike_current_name(e.bike)), slot + 1, text, &tex);
     race_state.slots[slot].kind = rider_robot;
-    // Its auto pilot (roster_personality) comes with the robots' driving.
+    set_autopilot(b, roster_personality(e, run_settings.practice));
     return b;
 }
 
@@ -208,9 +213,11 @@ int reset_race(const race_lineup* in) {
     if (lineup.time_trial) race_state.tick_count = time_trial_start_ticks;
     race_state.viewed_slot = lineup.viewed_slot;
     track_progress("Analyzing lines...");
+    lines_load(l.skill);
 
     track_progress("Loading bikes...");
     make_riders(lineup);
+    lines_reset_picks();
     reset_particles();
     show_texture_memory();
     model_collect();
