@@ -27,6 +27,8 @@ constexpr double rough_lean = 0.15;     // radians he dares on and before it
 constexpr double lean_smoothing = 0.15; // s: the aimed lean follows the line's wobble this slowly
 constexpr double fallen_lean = 70 * M_PI / 180;
 constexpr double reaction_time = 0.5; // s the rider looks ahead of his own motion
+constexpr double grid_run_out = 150;  // ft ridden before the rider is on the track proper
+constexpr int narrowing_look = 100;   // samples ahead the offset line looks for a narrowing
 
 const std::vector<centreline_sample>& line() {
     static const std::vector<centreline_sample> samples = rabbithill_centreline(sample_step);
@@ -63,14 +65,21 @@ bool rough(track_feature f) {
            f == track_feature::tabletop || f == track_feature::double_jump;
 }
 
-// The speed the sharpest turn within the next stretch allows, and no faster over the jumps.
-double safe_speed(int sample, double v) {
+// The curvature of the line offset ft right of the centreline where it has curvature c: the
+// inside of a turn is tighter.
+double offset_curvature(double c, double offset) {
+    return c / std::max(1 + offset * c, 0.2);
+}
+
+// The speed the sharpest turn within the next stretch allows, and no faster over the jumps,
+// on the line offset ft right of the centreline.
+double safe_speed(int sample, double v, double offset) {
     const std::vector<centreline_sample>& l = line();
     double speed = top_speed;
     int ahead = (int)(20 + v * 1.5);
     for (int k = 0; k < ahead; ++k) {
         const centreline_sample& c = l[wrap(sample + k)];
-        double curvature = std::fabs(c.curvature);
+        double curvature = std::fabs(offset_curvature(c.curvature, offset));
         if (curvature > 1e-4)
             speed = std::min(speed, std::sqrt(lateral_grip * 32 / curvature) + k * 0.15);
         if (c.feature == track_feature::whoops)
@@ -90,9 +99,10 @@ double lean_limit(int sample, double v) {
     return max_lean;
 }
 
-// The lean that carries the bike round the circle through its heading and the point ahead,
-// both as they will be a moment from now: the lean takes that long to change.
-double wanted_lean(const bike* b, int sample, double v) {
+// The lean that carries the bike round the circle through its heading and the point ahead (on
+// the line offset ft right of the centreline), both as they will be a moment from now: the lean
+// takes that long to change.
+double wanted_lean(const bike* b, int sample, double v, double offset) {
     dBodyID frame = b->body[frame_body];
     const dReal* p = dBodyGetPosition(frame);
     const dReal* r = dBodyGetRotation(frame);
@@ -110,7 +120,8 @@ double wanted_lean(const bike* b, int sample, double v) {
     double look = std::max(12.0, v * look_factor);
     const centreline_sample& t =
         line()[wrap(sample + (int)((look + v * reaction_time) / sample_step))];
-    double dx = t.x - x, dz = t.z - z;
+    // Right of the direction of travel is (-dir_z, dir_x).
+    double dx = t.x - offset * t.dir_z - x, dz = t.z + offset * t.dir_x - z;
     double distance = std::max(1.0, std::hypot(dx, dz));
     // Positive toward the rider's left, (hz, -hx).
     double alpha = std::atan2(dx * hz - dz * hx, dx * hx + dz * hz);
@@ -133,7 +144,44 @@ float steer_for(const bike* b, double lean, double v) {
     return (float)clamp((w - rate) * gain, -1.0, 1.0);
 }
 
+// How far either side of the centreline the offset line may lie over the next stretch: the
+// rider moves toward a narrowing in time.
+double room_ahead(int sample) {
+    double half = INFINITY;
+    for (int k = 0; k < narrowing_look; ++k)
+        half = std::min(half, (double)line()[wrap(sample + k)].width / 2);
+    return std::max(half - line_edge_keep, 0.0);
+}
+
+// The frame's distance from the centreline and from the track's edge at the nearest sample,
+// once the rider has left the grid (which reaches past the start straight's width).
+void note_edge(line_rider* r, const centreline_sample& c, double x, double z, double now) {
+    r->across = (x - c.x) * -c.dir_z + (z - c.z) * c.dir_x;
+    if (r->covered < grid_run_out) return;
+    double across = std::fabs(r->across);
+    r->widest = std::max(r->widest, across);
+    double margin = c.width / 2 - across;
+    if (margin < r->edge_margin) r->edge_margin = margin, r->edge_at = now;
+}
+
+const char* side(double across) {
+    return across < 0 ? "left" : "right";
+}
+
 } // namespace
+
+double line_along(double x, double z) {
+    return line()[nearest_sample(-1, x, z)].distance;
+}
+
+double line_lap_length() {
+    return lap_length();
+}
+
+void line_follow(line_rider* r, double offset, double factor) {
+    r->offset_wanted = clamp(offset, -line_offset_limit, line_offset_limit);
+    r->speed_factor = clamp(factor, line_factor_min, line_factor_max);
+}
 
 void line_ride(bike* b, line_rider* r, double now) {
     const dReal* p = dBodyGetPosition(b->body[frame_body]);
@@ -144,13 +192,17 @@ void line_ride(bike* b, line_rider* r, double now) {
         if (step < -n / 2) step += n;
         r->covered += step * sample_step;
     }
+    if (r->sample < 0) r->start_along = line()[s].distance;
     r->sample = s;
     double lean = std::fabs(bike_roll_angle(b));
     r->worst_lean = std::max(r->worst_lean, lean);
     if (!r->fell && lean > fallen_lean) r->fell = 1, r->fell_at = now;
     if (r->lap_seconds == 0 && r->covered >= lap_length() - sample_step) r->lap_seconds = now;
+    note_edge(r, line()[s], p[0], p[2], now);
+    double step = line_offset_rate * tick_length, room = room_ahead(s);
+    r->offset += clamp(clamp(r->offset_wanted, -room, room) - r->offset, -step, step);
 
-    double v = bike_speed(b), target = safe_speed(s, v);
+    double v = bike_speed(b), target = safe_speed(s, v, r->offset) * r->speed_factor;
     bike_set_clutch(b, 1);
     // Gentle on the throttle in a lean, and none while the rear wheel spins.
     double rear_tread =
@@ -164,7 +216,7 @@ void line_ride(bike* b, line_rider* r, double now) {
     bool grounded = tyre_touches(b->front_tyre) || tyre_touches(b->rear_tyre);
     // The aimed lean is smoothed: the point ahead jumps about as the bike lands and bucks.
     double limit = lean_limit(s, v);
-    double aim = clamp(wanted_lean(b, s, v), -limit, limit);
+    double aim = clamp(wanted_lean(b, s, v, r->offset), -limit, limit);
     r->wanted += (aim - r->wanted) * (1 - std::exp(-tick_length / lean_smoothing));
     bike_set_steer(b, grounded ? steer_for(b, r->wanted, v) : 0.0f);
     // The rider shifts as the automatic shifter would.
@@ -188,6 +240,20 @@ int line_report(const std::vector<line_rider>& riders, double seconds) {
         } else {
             printf("bike %zu: no lap in %.2f s, %.0f ft of %.0f ridden\n", n + 1, seconds,
                    r.covered, lap_length());
+            ok = 0;
+        }
+        printf("  bike %zu: %.1f ft %s of the centreline at the end, riding a line %.1f ft %s of "
+               "it at %.2f times the usual speeds\n",
+               n + 1, std::fabs(r.across), side(r.across), std::fabs(r.offset), side(r.offset),
+               r.speed_factor);
+        if (r.edge_margin > 1e8) continue;
+        if (r.edge_margin >= 0) {
+            printf("  bike %zu: at most %.1f ft off the centreline, %.1f ft inside the edge at the "
+                   "closest (%.2f s)\n",
+                   n + 1, r.widest, r.edge_margin, r.edge_at);
+        } else {
+            printf("bike %zu: left the track, %.1f ft beyond the edge at %.2f s\n", n + 1,
+                   -r.edge_margin, r.edge_at);
             ok = 0;
         }
     }

@@ -3,10 +3,11 @@
 
 #include "bike/bike.h"
 #include "core/race_state.h"
+#include "race/lines.h"
 #include "race/race.h"
 #include "race/timing.h"
 #include "resources/files.h"
-#include "tools/mkdata/rabbithill_layout.h"
+#include "track/track.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,16 +53,34 @@ void race_drive(bike* b, line_rider* r) {
     line_ride(b, r, seconds_since_drop(race_state.tick_count));
 }
 
+void count_gates_and_learn(int bikes) {
+    for (int s = 0; s < bikes; ++s) {
+        pass_gates(s);
+        lines_record(race_state.slots[s].bike);
+    }
+}
+
 void race_after_post_step(int bikes, const std::vector<line_rider>& riders, race_run* run) {
-    for (int s = 0; s < bikes; ++s) pass_gates(s);
+    count_gates_and_learn(bikes);
     start_gate_animate();
     run->lap_ends.resize(riders.size());
-    // Made from the whole centreline: once, not every tick.
-    static const double lap = rabbithill_lap_length();
+    const double lap = line_lap_length();
+    if (run->finish_along < 0) {
+        // A lap ends at the gate that ends it, wherever that stands along the line: the two
+        // measures then agree however the rider's speed changes round the lap.
+        int c = race_gate_checkpoint(last_gate_of_lap(1));
+        const std::vector<checkpoint>& points = current_track.gates.checkpoints;
+        run->finish_along = c >= 0 && c < (int)points.size()
+                                ? line_along(points[c].center[0], points[c].center[2])
+                                : 0;
+    }
     for (size_t n = 0; n < riders.size(); ++n) {
+        const line_rider& r = riders[n];
+        if (r.sample < 0) continue;
         std::vector<double>& ends = run->lap_ends[n];
+        double first = std::fmod(run->finish_along - r.start_along + 2 * lap, lap);
         // The next tick's time, as the gates see it once the tick count moves on.
-        if (riders[n].covered >= (ends.size() + 1) * lap - line_step)
+        if (r.covered >= first + ends.size() * lap - line_step)
             ends.push_back(seconds_since_drop(race_state.tick_count + 1));
     }
 }

@@ -1,6 +1,6 @@
 // tools/run_race.h — the headless runner's race: line riders held until the gate drops, the
-// timing gates counted after every step as the game counts them, and the results file
-// written when the race is over, checked against the riders' own lap times.
+// timing gates counted and the racing lines learned after every step as the game does it, and
+// the results file written when the race is over, checked against the riders' own lap times.
 #pragma once
 
 #include "tools/run_line.h"
@@ -13,15 +13,20 @@ struct bike;
 struct race_run {
     // Per bike, the seconds after the drop at which the rider's own measure ended each lap.
     std::vector<std::vector<double>> lap_ends;
+    double finish_along = -1; // ft along the lap of the gate ending a lap; -1 before the start
 };
 
-// Points the user home (and so "@results.txt") at the folder; call before anything reads the
-// game's folders. 0 when the folder can't be made absolute.
+// Points the user home (and so "@results.txt" and the lines files) at the folder; call before
+// anything reads the game's folders. 0 when the folder can't be made absolute.
 int race_results_home(const std::string& folder);
 // The rider waits on the gate, brakes on and a foot down, until it drops, then rides the line
 // with its times counted from the drop.
 void race_drive(bike* b, line_rider* r);
-// After every bike's post-step of a tick: gates passed, the flaps; the riders' own laps.
+// After every bike's post-step of a tick, bike by bike in slot order as the game's tick does:
+// the gates it passed, then the lines it lays down or learns from.
+void count_gates_and_learn(int bikes);
+// After every bike's post-step of a tick: gates passed and lines learned, the flaps; the riders'
+// own laps.
 void race_after_post_step(int bikes, const std::vector<line_rider>& riders, race_run* run);
 // The results are final.
 int race_over();

@@ -5,6 +5,7 @@
 
 #include "bike/bike.h"
 #include "core/race_state.h"
+#include "tools/run_line.h"
 #include "track/track.h"
 
 #include <ode/ode.h>
@@ -21,7 +22,7 @@ namespace {
 
 const char* const control_names[] = {"throttle", "clutch", "front_brake", "rear_brake",
                                      "steer",    "dab",    "back_up",     "lean",
-                                     "gear",     "shift",  "speed"};
+                                     "gear",     "shift",  "speed",       "follow"};
 
 // The hay bale scene: the run-up and the speed at which the bike meets the bale.
 constexpr double bale_run_up = 20;    // ft from the start to the bale's middle
@@ -35,6 +36,16 @@ constexpr double meet_beyond_gate = 45; // ft
 constexpr double head_on_apart = 30, head_on_speed = 15;
 constexpr double ram_apart = 20, ram_speed = 25, rammed_speed = 8;
 constexpr double rammed_throttle = 0.25; // keeps the rammed bike rolling
+// The line riders' lines: a new offset and speed factor every half minute from a table whose
+// length shares nothing with the laps' changes, each bike starting elsewhere in it and changing
+// a few seconds after the one before, so that no two laps ride alike.
+struct follow_setting {
+    double offset, factor;
+};
+constexpr follow_setting follow_table[] = {{0, 1.0},  {-5, 0.95}, {4, 0.9}, {-2, 1.05},
+                                           {6, 0.85}, {-6, 1.0},  {2, 0.95}};
+constexpr double follow_change = 30; // s between changes
+constexpr double follow_stagger = 7; // s between one bike's change and the next one's
 
 bool known_control(const std::string& name) {
     for (const char* c : control_names)
@@ -190,6 +201,22 @@ int two_bikes(bool head_on, std::string* text) {
     return 1;
 }
 
+// Every bike rides the line, taking a new (offset, factor) from the table every half minute.
+int follow_line(int bikes, double seconds, std::string* text) {
+    add(text, "# every bike rides the line, a new offset (ft right) and speed factor every %g s\n",
+        follow_change);
+    int count = (int)std::size(follow_table);
+    for (int n = 0; n < bikes; ++n) {
+        double from = n == 0 ? 0 : std::fmod(n * follow_stagger, follow_change);
+        for (int k = 0; k == 0 || from + k * follow_change < seconds; ++k) {
+            const follow_setting& f = follow_table[(n * 3 + k) % count];
+            add(text, "%g follow %g %g %d\n", k == 0 ? 0 : from + k * follow_change, f.offset,
+                f.factor, n + 1);
+        }
+    }
+    return 1;
+}
+
 // Sets every body moving along the frame's forward axis, the wheels spinning to roll.
 void set_moving(bike* b, double speed) {
     const dReal* r = dBodyGetRotation(b->body[frame_body]);
@@ -215,13 +242,21 @@ const char* const script_usage =
     "                    shift, and speed (ft/s: every body moving forward, the wheels\n"
     "                    rolling). \"time place x z heading [bike]\" puts the bike at rest on\n"
     "                    the ground at x z (ft) facing along heading (radians, 0 faces -z as\n"
-    "                    the start gate's headings), rider on, controls let go. \"#\" starts a\n"
-    "                    comment. NAME is a built-in, made for the track and printed first:\n"
+    "                    the start gate's headings), rider on, controls let go. \"time follow\n"
+    "                    offset factor [bike]\": the line rider keeps offset ft (-10..10) right\n"
+    "                    of the centreline (negative: left), moving there at 2 ft/s, at factor\n"
+    "                    (0.5..1.2) times its usual speeds; a script with it implies\n"
+    "                    --follow-line. \"#\" starts a comment. NAME is a built-in, made for\n"
+    "                    the track and printed first:\n"
     "                      gate-rush  every bike revs against the flaps, a foot down, until the\n"
     "                                 drop, then rides off (default 10 bikes)\n"
     "                      haybale    bike 1 rides into a hay bale at 30 ft/s\n"
     "                      head-on    bikes 1 and 2 meet head-on beyond the gate at 15 ft/s\n"
     "                      ram        bike 1 at 25 ft/s runs into the back of bike 2 at 8 ft/s\n"
+    "                      follow-line  every bike rides the line, a new offset (within 6 ft)\n"
+    "                                 and speed factor (0.85..1.05) every 30 s, each bike\n"
+    "                                 differently, with the start-up setup (default 1\n"
+    "                                 bike)\n"
     "                    Each tick prints \"crash: bike N tick T trigger K\" when a rider is\n"
     "                    thrown off (1 against the bike, 2 jolted, 3 head first, 4 an\n"
     "                    object), \"still: bike N tick T\" when he stops and his four seconds\n"
@@ -238,10 +273,13 @@ int script_line_parse(const char* text, int bikes, script_line* out) {
     char* end = nullptr;
     l.time = strtod(time_text.c_str(), &end);
     if (*end || !std::isfinite(l.time) || !(in >> l.control)) return -1;
-    int count = l.control == "place" ? 3 : 1;
+    int count = l.control == "place" ? 3 : l.control == "follow" ? 2 : 1;
     if (count == 1 && !known_control(l.control)) return -1;
     for (int k = 0; k < count; ++k)
         if (!(in >> l.values[k]) || !std::isfinite(l.values[k])) return -1;
+    if (l.control == "follow" && (std::fabs(l.values[0]) > line_offset_limit ||
+                                  l.values[1] < line_factor_min || l.values[1] > line_factor_max))
+        return -1;
     std::string rest;
     if (in >> rest) {
         l.bike = (int)strtol(rest.c_str(), &end, 10);
@@ -296,11 +334,19 @@ int builtin_script_bikes(const std::string& name, int* fewest) {
     if (name == "gate-rush") return *fewest = 1, 10;
     if (name == "haybale") return *fewest = 1, 1;
     if (name == "head-on" || name == "ram") return *fewest = 2, 2;
+    if (name == "follow-line") return *fewest = 1, 1;
     return 0;
 }
 
-int builtin_script(const std::string& name, std::string* text) {
+int script_has_follow(const std::vector<script_line>& lines) {
+    for (const script_line& l : lines)
+        if (l.control == "follow") return 1;
+    return 0;
+}
+
+int builtin_script(const std::string& name, int bikes, double seconds, std::string* text) {
     text->clear();
+    if (name == "follow-line") return follow_line(bikes, seconds, text);
     if (name == "gate-rush") return gate_rush(text);
     if (name == "haybale") return hay_bale(text);
     if (name == "head-on") return two_bikes(true, text);

@@ -1,12 +1,14 @@
 // tools/tarvik_run.cpp — the headless runner: a whole track loaded, a race reset and its bikes
 // stepped tick by tick with no window and no sound, driven by a script of control changes. It
 // prints the speed of the run, each bike's state and a digest of every body's state, and can plot
-// chosen values of the first bike over the run.
+// chosen values of the first bike over the run. Its riders ride without auto pilot, so the racing
+// lines learn from them, and it can write the lines and report them.
 #include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "bike/physics.h"
 #include "core/bike_setup.h"
 #include "core/race_state.h"
+#include "core/run_settings.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "race/race.h"
@@ -15,6 +17,7 @@
 #include "tools/run_events.h"
 #include "tools/run_keys.h"
 #include "tools/run_line.h"
+#include "tools/run_lines.h"
 #include "tools/run_race.h"
 #include "tools/run_scenes.h"
 #include "tools/run_script.h"
@@ -47,7 +50,8 @@ const char* const usage =
     "  --plot FILE.png NAME...  draws values of the first bike over the run, each scaled to\n"
     "                    its own range: fork, swingarm, height, speed, front_depth, rear_depth,\n"
     "                    pitch, roll.\n"
-    "  --follow-line     every bike rides rabbithill's centreline; prints the lap times\n"
+    "  --follow-line     every bike rides rabbithill's centreline (or a line beside it, see\n"
+    "                    \"follow\" below); prints the lap times and how near the edge it came\n"
     "  --startup-setup   the bikes take the game's start-up setup (Stability 100), not the\n"
     "                    values a bike is created with\n"
     "  --key-rider       every bike rides rabbithill's centreline as a keyboard player would:\n"
@@ -55,14 +59,25 @@ const char* const usage =
     "                    after what they answer; prints the lap times and the key presses\n"
     "  --stability S     with the start-up setup at Stability S (0..100) instead of 100\n"
     "  --arcade 0|1      with the start-up setup, Arcade Physics off or on (default on)\n"
-    "  --race-laps N     with --follow-line: a race of N laps; the riders wait for the gate,\n"
-    "                    the gates are counted, and the run ends when the results are final\n"
-    "                    and every rider has ridden the laps by its own measure too;\n"
-    "                    prints the order, the lap times and \"@results.txt\"\n"
+    "  --laps N          with --follow-line: a race of N laps (1..99); the riders wait for the\n"
+    "                    gate, the gates are counted, and the run ends when the results are\n"
+    "                    final and every rider has ridden the laps by its own measure too (the\n"
+    "                    time limit is long enough unless --seconds is given); prints the order,\n"
+    "                    the lap times and \"@results.txt\". --race-laps N is the same\n"
     "  --drop S          the start gate drops S seconds after the reset, not at the time the\n"
     "                    reset drew (13 to 15 s)\n"
-    "  --results-home DIR  the user home the results file goes to (DIR/Tarvik/); default the\n"
-    "                    user's own\n";
+    "  --home DIR        the user home the results and lines files go to (DIR/Tarvik/), and\n"
+    "                    the lines come from; default the user's own (--results-home DIR is the\n"
+    "                    same)\n"
+    "  --skill NAME      the robots' skill, novice, amateur or expert (default), which names\n"
+    "                    the lines file: DIR/Tarvik/TRACK/lines_NAME\n"
+    "  --learn           write the lines the riders laid down (added to those the file held)\n"
+    "                    back to the file at the end; without it nothing is written. The\n"
+    "                    runner's riders have no auto pilot: the lines learn from every one\n"
+    "  --lines-report    at the end, per segment between two gates: the lines (candidates),\n"
+    "                    their runs and crashes and the cheapest cost of each analysed type;\n"
+    "                    then the analysed laps, the cheapest lap of the lines' own recorded\n"
+    "                    times, and the riders' lap times by the gates\n";
 const char* const usage_end =
     "\n"
     "Stops with status 1 when a bike's state turns non-finite or runs away (faster than any\n"
@@ -70,9 +85,13 @@ const char* const usage_end =
 
 struct options {
     std::string track = "rabbithill", model = "450sxf(2013)", script, plot;
-    std::string results_home;
+    std::string home;
+    std::string laps_option = "--laps";    // as given, for its messages
+    std::vector<script_line> script_lines; // a script file's
     int bikes = 1, race_laps = 0;
-    bool bikes_given = false;
+    int skill = 2;
+    bool bikes_given = false, seconds_given = false;
+    bool learn = false, lines_report = false;
     double seconds = 10;
     double drop = -1; // s; negative: when the reset has the gate drop
     bool follow_line = false, startup_setup = false, key_rider = false;
@@ -89,6 +108,19 @@ bool known(const char* const* names, size_t count, const std::string& name) {
     for (size_t k = 0; k < count; ++k)
         if (name == names[k]) return true;
     return false;
+}
+
+int read_script(const std::string& path, int bikes, std::vector<script_line>* out) {
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) {
+        fprintf(stderr, "tarvik-run: can't open script \"%s\"\n", path.c_str());
+        return 0;
+    }
+    std::string text;
+    char block[4096];
+    for (size_t got; (got = fread(block, 1, sizeof block, f)) > 0;) text.append(block, got);
+    fclose(f);
+    return script_parse(text, path, bikes, out);
 }
 
 int parse_options(int argc, char** argv, options* o) {
@@ -110,20 +142,33 @@ int parse_options(int argc, char** argv, options* o) {
             o->bikes_given = true;
         } else if (a == "--seconds" && has_value) {
             o->seconds = atof(argv[++k]);
+            o->seconds_given = true;
         } else if (a == "--script" && has_value) {
             o->script = argv[++k];
         } else if (a == "--follow-line") {
             o->follow_line = true;
-        } else if (a == "--race-laps" && has_value) {
+        } else if ((a == "--laps" || a == "--race-laps") && has_value) {
             o->race_laps = atoi(argv[++k]);
+            o->laps_option = a;
+            if (o->race_laps == 0) o->race_laps = -1; // refused below
         } else if (a == "--drop" && has_value) {
             o->drop = atof(argv[++k]);
             if (!(o->drop >= 0 && o->drop <= 3600)) {
                 fprintf(stderr, "tarvik-run: --drop must be 0 to 3600\n");
                 return 0;
             }
-        } else if (a == "--results-home" && has_value) {
-            o->results_home = argv[++k];
+        } else if ((a == "--home" || a == "--results-home") && has_value) {
+            o->home = argv[++k];
+        } else if (a == "--skill" && has_value) {
+            o->skill = skill_from_name(argv[++k]);
+            if (o->skill < 0) {
+                fprintf(stderr, "tarvik-run: --skill must be novice, amateur or expert\n");
+                return 0;
+            }
+        } else if (a == "--learn") {
+            o->learn = true;
+        } else if (a == "--lines-report") {
+            o->lines_report = true;
         } else if (a == "--startup-setup") {
             o->startup_setup = true;
         } else if (a == "--key-rider") {
@@ -177,6 +222,14 @@ int parse_options(int argc, char** argv, options* o) {
         fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n", start_grid_places);
         return 0;
     }
+    const bool builtin = builtin_script_bikes(o->script, &fewest) != 0;
+    if (!o->script.empty() && !builtin && !read_script(o->script, o->bikes, &o->script_lines))
+        return 0;
+    // The line riders' own script implies them.
+    if (o->script == "follow-line" || script_has_follow(o->script_lines)) o->follow_line = true;
+    // Its laps are the riders' of a new installation: with the values a bike is created with
+    // the line rider falls in the whoops.
+    if (o->script == "follow-line") o->startup_setup = true;
     if ((o->follow_line || o->key_rider) && o->track != "rabbithill") {
         fprintf(stderr, "tarvik-run: %s knows rabbithill's line only\n",
                 o->follow_line ? "--follow-line" : "--key-rider");
@@ -187,27 +240,17 @@ int parse_options(int argc, char** argv, options* o) {
         return 0;
     }
     if (o->race_laps != 0 && (!o->follow_line || o->race_laps < 1 || o->race_laps > 99)) {
-        fprintf(stderr, "tarvik-run: --race-laps needs --follow-line and 1 to 99 laps\n");
+        fprintf(stderr, "tarvik-run: %s needs --follow-line and 1 to 99 laps\n",
+                o->laps_option.c_str());
         return 0;
     }
+    // Long enough for the slowest rider of the race to finish it.
+    if (o->race_laps > 0 && !o->seconds_given) o->seconds = 60 + 300.0 * o->race_laps;
     if (!(o->seconds >= 0 && o->seconds <= 24 * 3600)) {
         fprintf(stderr, "tarvik-run: --seconds must be 0 to 86400\n");
         return 0;
     }
     return 1;
-}
-
-int read_script(const std::string& path, int bikes, std::vector<script_line>* out) {
-    FILE* f = fopen(path.c_str(), "r");
-    if (!f) {
-        fprintf(stderr, "tarvik-run: can't open script \"%s\"\n", path.c_str());
-        return 0;
-    }
-    std::string text;
-    char block[4096];
-    for (size_t got; (got = fread(block, 1, sizeof block, f)) > 0;) text.append(block, got);
-    fclose(f);
-    return script_parse(text, path, bikes, out);
 }
 
 // Pitch (nose up) and roll (right side down) of the frame, radians.
@@ -297,6 +340,7 @@ int reset_track(const options& o) {
     race_lineup lineup{};
     for (int n = 0; n < o.bikes; ++n) lineup.codes[n] = n == 0 ? lineup_human : lineup_robot;
     lineup.laps = o.race_laps > 0 ? o.race_laps : 3;
+    lineup.skill = o.skill;
     return reset_race(&lineup);
 }
 
@@ -359,14 +403,14 @@ void end_run(bool flat, const std::vector<bike*>& bikes, terrain* ground) {
 int main(int argc, char** argv) {
     options o;
     if (!parse_options(argc, argv, &o)) return 2;
-    std::vector<script_line> script;
+    std::vector<script_line> script = o.script_lines;
     int fewest;
     const bool builtin = builtin_script_bikes(o.script, &fewest) != 0;
-    if (!o.script.empty() && !builtin && !read_script(o.script, o.bikes, &script)) return 2;
-    if (!o.results_home.empty() && !race_results_home(o.results_home)) {
-        fprintf(stderr, "tarvik-run: bad --results-home \"%s\"\n", o.results_home.c_str());
+    if (!o.home.empty() && !race_results_home(o.home)) {
+        fprintf(stderr, "tarvik-run: bad --home \"%s\"\n", o.home.c_str());
         return 2;
     }
+    run_settings.learn_lines = o.learn;
 
     const bike_info* info = bike_info_find(o.model.c_str());
     if (!info) {
@@ -404,6 +448,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int n = 0; n < o.bikes; ++n) bikes.push_back(race_state.slots[n].bike);
+        // The runner drives every bike itself: none has an auto pilot, so all lay down lines.
+        for (bike* b : bikes) b->autopilot = 0;
         print_grid(o.bikes);
         if (o.drop >= 0) race_state.start_tick = (int)std::lround(o.drop / tick_length);
     }
@@ -426,7 +472,8 @@ int main(int argc, char** argv) {
     if (builtin) {
         // Made for the track just loaded and the drop the reset drew.
         std::string text;
-        if (!builtin_script(o.script, &text) || !script_parse(text, o.script, o.bikes, &script)) {
+        if (!builtin_script(o.script, o.bikes, o.seconds, &text) ||
+            !script_parse(text, o.script, o.bikes, &script)) {
             end_run(flat, bikes, &ground);
             return 2;
         }
@@ -454,8 +501,13 @@ int main(int argc, char** argv) {
         double now = tick * tick_length;
         for (; next_line < script.size() && script[next_line].time <= now; ++next_line) {
             const script_line& l = script[next_line];
-            for (int n = 0; n < o.bikes; ++n)
-                if (l.bike == 0 || l.bike == n + 1) script_apply(bikes[n], l);
+            for (int n = 0; n < o.bikes; ++n) {
+                if (l.bike != 0 && l.bike != n + 1) continue;
+                if (l.control == "follow")
+                    line_follow(&riders[n], l.values[0], l.values[1]);
+                else
+                    script_apply(bikes[n], l);
+            }
         }
         ride_tick_start(o.ride, bikes.data(), o.bikes, &ride);
         for (size_t n = 0; n < riders.size(); ++n) {
@@ -481,10 +533,12 @@ int main(int argc, char** argv) {
         for (bike* b : bikes) bike_post_step(b, 0);
         crash_watch_after_post_step(&crashes, bikes, race_state.tick_count);
         if (watch_gate) gate_watch_tick(&gate, bikes, race_state.tick_count);
-        if (racing)
+        if (racing) {
             race_after_post_step(o.bikes, riders, &race);
-        else if (!flat)
+        } else if (!flat) {
+            count_gates_and_learn(o.bikes);
             start_gate_animate(); // the flaps drop as in the game's tick
+        }
         ++race_state.tick_count;
         ride_after_step(ground, bikes[0], (tick + 1) * tick_length, &ride);
         for (size_t s = 0; s < series.size(); ++s)
@@ -508,6 +562,8 @@ int main(int argc, char** argv) {
     if (racing && !race_report(o.bikes, race)) status = 1;
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;
+    if (!flat && !lines_write_back(o.track, o.skill)) status = 1;
+    if (o.lines_report) lines_report(o.track, o.skill, flat ? 0 : o.bikes);
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());
     ride_end();
     end_run(flat, bikes, &ground);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <regex>
 
@@ -273,6 +274,137 @@ TEST(tarvik_run, built_in_scenes_need_their_bikes_and_track) {
     std::ofstream(folder + "/script.txt") << "0 place 100 200 0 1\n0 place 100 200\n";
     EXPECT_EQ(run("--seconds 1 --script " + folder + "/script.txt", &out, &error), 2);
     EXPECT_NE(error.find("script.txt:2: expected"), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+// The line rider on a line beside the centreline and at a share of its speeds, from a script:
+// 12 s after an early drop it rides on the side and the line asked for, having moved toward a
+// new one no faster than 2 ft a second, and covers less ground when slower.
+struct follow_case {
+    const char* script;
+    const char* side;    // of the centreline, at the end
+    double least_across; // ft to that side at least
+    const char* line;    // the line it rides at the end
+};
+
+TEST(tarvik_run, line_rider_keeps_the_offset_and_speed_it_is_given) {
+    const follow_case cases[] = {
+        {"0 follow 5 1\n", "right", 3.5, "5.0 ft right of it at 1.00 times"},
+        {"0 follow -5 1\n", "left", 3.5, "5.0 ft left of it at 1.00 times"},
+        // 2 s at 2 ft/s from 5 ft right toward 5 ft left.
+        {"0 follow 5 1\n10 follow -5 1\n", "right", 0, "1.0 ft right of it at 1.00 times"},
+        {"0 follow 0 0.8 1\n", "", 0, "0.0 ft right of it at 0.80 times"},
+    };
+    std::string folder = make_temp_folder();
+    std::regex covered_text(R"(bike 1: no lap in 12.00 s, (\d+) ft of )");
+    std::smatch m;
+    int full_speed = 0;
+    for (const follow_case& c : cases) {
+        std::ofstream(folder + "/script.txt") << c.script;
+        std::string out, error;
+        // The script implies the line rider; without the lap it ends with status 1.
+        ASSERT_EQ(run("--script " + folder + "/script.txt --startup-setup --drop 0 --seconds 12",
+                      &out, &error),
+                  1)
+            << c.script << error;
+        EXPECT_NE(out.find(std::string("riding a line ") + c.line), std::string::npos)
+            << c.script << out;
+        ASSERT_TRUE(std::regex_search(out, m, covered_text)) << c.script << out;
+        int covered = std::stoi(m[1]);
+        if (full_speed == 0) full_speed = covered;
+        if (strstr(c.script, "0.8")) {
+            EXPECT_LT(covered, 0.9 * full_speed) << c.script << out;
+            continue;
+        }
+        EXPECT_GT(covered, 300) << c.script << out;
+        std::regex at_end(R"(bike 1: ([0-9.]+) ft (left|right) of the centreline at the end)");
+        ASSERT_TRUE(std::regex_search(out, m, at_end)) << c.script << out;
+        if (c.least_across > 0) {
+            EXPECT_EQ(m[2], c.side) << c.script << out;
+            EXPECT_GT(std::stod(m[1]), c.least_across) << c.script << out;
+        }
+        EXPECT_EQ(out.find("fell"), std::string::npos) << c.script << out;
+    }
+    std::ofstream(folder + "/script.txt") << "0 follow 5\n";
+    std::string out, error;
+    EXPECT_EQ(run("--script " + folder + "/script.txt", &out, &error), 2);
+    EXPECT_NE(error.find("script.txt:1: expected"), std::string::npos) << error;
+}
+
+std::string lines_file(const std::string& home, const char* skill) {
+    return home + "/Tarvik/rabbithill/lines_" + skill;
+}
+
+// The riders lay down lines whether or not they are robots on the grid (the runner drives them
+// all without auto pilot); --learn writes them to the skill's file in the home given, in a race
+// or not, and without it nothing is written. 25 s from an early drop: two gates passed.
+struct learn_case {
+    const char* args;
+    const char* written;   // the skill whose file is written, or null
+    const char* beginning; // of that file: the segment count and segment 0's candidates
+};
+
+TEST(tarvik_run, learning_writes_the_lines_of_every_rider_to_the_skills_file) {
+    const learn_case cases[] = {
+        {"--laps 1 --bikes 2 --learn --results-home", "expert", "ct03 20\n2\n"},
+        {"--skill novice --learn --home", "novice", "ct03 20\n1\n"},
+        {"--home", nullptr, nullptr},
+    };
+    for (const learn_case& c : cases) {
+        std::string home = make_temp_folder(), out, error;
+        // No lap is done: status 1.
+        EXPECT_EQ(
+            run(std::string("--script follow-line --drop 0 --seconds 25 ") + c.args + " " + home,
+                &out, &error),
+            1)
+            << c.args << error << out;
+        for (const char* skill : {"novice", "amateur", "expert"}) {
+            std::string text = read_file(lines_file(home, skill));
+            if (c.written && !strcmp(skill, c.written)) {
+                EXPECT_EQ(text.substr(0, strlen(c.beginning)), c.beginning) << c.args;
+                EXPECT_NE(
+                    out.find("lines written to " + lines_file(home, skill) + ": 20 segments, "),
+                    std::string::npos)
+                    << c.args << out;
+            } else {
+                EXPECT_EQ(text, "") << c.args << " wrote " << skill;
+            }
+        }
+        if (!c.written) {
+            EXPECT_EQ(out.find("lines written"), std::string::npos) << out;
+        }
+    }
+}
+
+// The report: a row per segment of the lap (ten of the first lap, ten of a normal one) with
+// the lines the two riders laid in the first two, none in the rest, and the laps it finds.
+TEST(tarvik_run, lines_report_shows_every_segment) {
+    std::string home = make_temp_folder(), out, error;
+    ASSERT_EQ(
+        run("--script follow-line --bikes 2 --drop 0 --seconds 25 --lines-report --home " + home,
+            &out, &error),
+        1)
+        << error;
+    size_t from = out.find("racing lines of rabbithill for expert riders");
+    ASSERT_NE(from, std::string::npos) << out;
+    std::string report = out.substr(from);
+    std::regex row(R"(\n +(\d+) (first lap|lap) +(\d+) +(\d+) +(\d+) )");
+    int rows = 0;
+    for (std::sregex_iterator m(report.begin(), report.end(), row), end; m != end; ++m, ++rows) {
+        int segment = std::stoi((*m)[1]);
+        EXPECT_EQ(segment, rows);
+        EXPECT_EQ((*m)[2], segment < 10 ? "first lap" : "lap");
+        EXPECT_EQ(std::stoi((*m)[3]), segment < 2 ? 2 : 0) << m->str();
+        EXPECT_EQ(std::stoi((*m)[4]), 0) << "runs come from robots only: " << m->str();
+    }
+    EXPECT_EQ(rows, 20) << report;
+    EXPECT_NE(report.find("laps of recorded times"), std::string::npos) << report;
+    EXPECT_NE(report.find("normal lap none"), std::string::npos) << report;
+    // Nothing learned is written without --learn.
+    EXPECT_EQ(read_file(lines_file(home, "expert")), "");
 }
 
 } // namespace
