@@ -3,6 +3,7 @@
 #include "resources/images.h"
 #include "resources/writers.h"
 #include "tools/mkdata/mkdata.h"
+#include "tools/run_scenes.h"
 #include "track/billboards.h"
 #include "track/cameras.h"
 #include "track/flaggers.h"
@@ -98,6 +99,11 @@ int main(int argc, char** argv) {
     put("png_image/grey", png_encode(6, 4, 1, pixels));
     for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
     put_track_seeds(put);
+    std::string follow;
+    builtin_script("follow-line", 3, 100, &follow);
+    put("runner_script/follow_line", follow);
+    put("runner_script/controls", "# a comment\n0 throttle 1\n0.5 rear_brake 1 2\n"
+                                  "1 place 100 200 0.5 1\n2 speed 30 3\n3 follow -4 0.9 4\n");
     put("braap_reader/full",
         "# a four-stroke\nsoundtable default_two_stroke\npipe 5 0.9 -0.85 0 15\n"
         "minrpm 1200\nlowtorque -2\nhightorque 3\nbias 0 30 -30\n"
