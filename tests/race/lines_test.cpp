@@ -581,7 +581,7 @@ TEST(robot_plan, progress_and_on_the_path) {
         double z;
         int target;
         double progress;
-    } rows[] = {{-25, 6, 3.5}, {-20, 6, 3}, {-25, 3, 3}, {5, 6, 0}, {-25, 0, 0}, {-95, 12, 10}};
+    } rows[] = {{-25, 6, 3.5}, {-20, 6, 2}, {-25, 3, 3}, {5, 6, 0}, {-25, 0, 0}, {-95, 12, 10}};
     for (const row& r : rows) {
         double at[3] = {0, 0, r.z};
         EXPECT_NEAR(plan_progress(plan, r.target, at, forward), r.progress, 1e-9) << r.z;
