@@ -89,6 +89,42 @@ void print_times(const char* what, const std::vector<double>& times) {
            sum / times.size(), *hi);
 }
 
+// The cheapest chain through the first lap's segments whose last line leads into line into of
+// the normal lap's first segment (-1: into any of them); its slots go to slots when given.
+int64_t first_lap_chain(const line_store_record& s, const std::vector<std::vector<char>>& allowed,
+                        int64_t (*cost)(const line_candidate& c), int into,
+                        std::vector<int>* slots) {
+    const int first = s.first;
+    if (first == 0) return 0;
+    auto may = [&](int k, int i, int j) { return allowed[k][i * line_slots + j] != 0; };
+    std::vector<std::vector<int64_t>> rest(first, std::vector<int64_t>(line_slots, unreached));
+    std::vector<std::vector<int>> ahead(first, std::vector<int>(line_slots, -1));
+    for (int k = first - 1; k >= 0; --k) {
+        for (int i = 0; i < line_slots; ++i) {
+            if (!present(candidate(s, k, i))) continue;
+            int64_t own = cost(candidate(s, k, i));
+            if (k == first - 1) {
+                for (int j = 0; j < line_slots; ++j)
+                    if ((into < 0 || j == into) && may(k, i, j)) {
+                        rest[k][i] = own, ahead[k][i] = j;
+                        break;
+                    }
+                continue;
+            }
+            for (int j = 0; j < line_slots; ++j)
+                if (rest[k + 1][j] < unreached && may(k, i, j) && own + rest[k + 1][j] < rest[k][i])
+                    rest[k][i] = own + rest[k + 1][j], ahead[k][i] = j;
+        }
+    }
+    int begin = -1;
+    for (int i = 0; i < line_slots; ++i)
+        if (rest[0][i] < unreached && (begin < 0 || rest[0][i] < rest[0][begin])) begin = i;
+    if (begin < 0) return line_no_chain;
+    if (slots)
+        for (int k = 0, at = begin; k < first; at = ahead[k][at], ++k) (*slots)[k] = at;
+    return rest[0][begin];
+}
+
 } // namespace
 
 int64_t recorded_cost(const line_candidate& c) {
@@ -102,7 +138,6 @@ lap_chains cheapest_laps(const line_store_record& s, int64_t (*cost)(const line_
     out.slots.assign(total, -1);
     std::vector<std::vector<char>> allowed = transitions(s);
     auto may = [&](int k, int i, int j) { return allowed[k][i * line_slots + j] != 0; };
-
     // The normal lap: from each candidate of its first segment round to one that leads back.
     const int last = first + lap - 1;
     for (int start = 0; start < line_slots; ++start) {
@@ -130,35 +165,9 @@ lap_chains cheapest_laps(const line_store_record& s, int64_t (*cost)(const line_
             for (int m = lap - 1, at = i; m >= 0; at = back[m][at], --m) out.slots[first + m] = at;
         }
     }
-    if (out.normal_lap >= line_no_chain) return out;
-
-    // The first lap, backwards from the segment that leads into the normal lap's first line.
-    if (first == 0) {
-        out.first_lap = 0;
-        return out;
-    }
-    int into = out.slots[first];
-    std::vector<std::vector<int64_t>> rest(first, std::vector<int64_t>(line_slots, unreached));
-    std::vector<std::vector<int>> ahead(first, std::vector<int>(line_slots, -1));
-    for (int k = first - 1; k >= 0; --k) {
-        for (int i = 0; i < line_slots; ++i) {
-            if (!present(candidate(s, k, i))) continue;
-            int64_t own = cost(candidate(s, k, i));
-            if (k == first - 1) {
-                if (may(k, i, into)) rest[k][i] = own, ahead[k][i] = into;
-                continue;
-            }
-            for (int j = 0; j < line_slots; ++j)
-                if (rest[k + 1][j] < unreached && may(k, i, j) && own + rest[k + 1][j] < rest[k][i])
-                    rest[k][i] = own + rest[k + 1][j], ahead[k][i] = j;
-        }
-    }
-    int begin = -1;
-    for (int i = 0; i < line_slots; ++i)
-        if (rest[0][i] < unreached && (begin < 0 || rest[0][i] < rest[0][begin])) begin = i;
-    if (begin < 0) return out;
-    out.first_lap = rest[0][begin];
-    for (int k = 0, at = begin; k < first; at = ahead[k][at], ++k) out.slots[k] = at;
+    out.first_lap_any = first_lap_chain(s, allowed, cost, -1, nullptr);
+    if (out.normal_lap < line_no_chain)
+        out.first_lap = first_lap_chain(s, allowed, cost, out.slots[first], &out.slots);
     return out;
 }
 
@@ -225,8 +234,10 @@ void lines_report(const std::string& track, int skill, int bikes) {
     printf("\n");
     lap_chains recorded = cheapest_laps(s, recorded_cost);
     printf("  laps of recorded times (s; each line's own time through its segment, along the "
-           "cheapest\n  chain of lines that continue one another): first lap %s, normal lap %s\n",
-           seconds_text(recorded.first_lap).c_str(), seconds_text(recorded.normal_lap).c_str());
+           "cheapest\n  chain of lines that continue one another):\n    normal lap %s, first lap "
+           "%s (%s into any line of the normal lap)\n",
+           seconds_text(recorded.normal_lap).c_str(), seconds_text(recorded.first_lap).c_str(),
+           seconds_text(recorded.first_lap_any).c_str());
     std::vector<double> first_laps, laps;
     for (int slot = 0; slot < bikes && slot < slot_count; ++slot) {
         const bike* b = race_state.slots[slot].bike;

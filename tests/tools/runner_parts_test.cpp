@@ -128,6 +128,8 @@ TEST(cheapest_laps, chain_only_lines_that_continue_one_another) {
     EXPECT_EQ(laps.normal_lap, 250);
     EXPECT_EQ(laps.first_lap, 80);
     EXPECT_EQ(laps.slots, (std::vector<int>{3, 0, 4}));
+    // Into any line of the normal lap the 10-tick line leads, into the 5 ft one.
+    EXPECT_EQ(laps.first_lap_any, 10);
 }
 
 TEST(cheapest_laps, a_lap_that_does_not_close_is_none) {
@@ -142,6 +144,7 @@ TEST(cheapest_laps, a_lap_that_does_not_close_is_none) {
     lap_chains laps = cheapest_laps(s, recorded_cost);
     EXPECT_EQ(laps.normal_lap, line_no_chain);
     EXPECT_EQ(laps.first_lap, line_no_chain);
+    EXPECT_EQ(laps.first_lap_any, 80); // the 5 ft line of the normal lap is gone
     // Without the drift it closes.
     for (line_point& p : s.segments[2].slots[2].points) p.z = 0;
     EXPECT_EQ(cheapest_laps(s, recorded_cost).normal_lap, 250);

@@ -370,7 +370,7 @@ TEST(tarvik_run, learning_writes_the_lines_of_every_rider_to_the_skills_file) {
                     std::string::npos)
                     << c.args << out;
             } else {
-                EXPECT_EQ(text, "") << c.args << " wrote " << skill;
+                EXPECT_TRUE(text.empty()) << c.args << " wrote " << skill;
             }
         }
         if (!c.written) {
