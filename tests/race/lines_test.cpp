@@ -80,6 +80,17 @@ class lines_test : public race_test {
         race_test::TearDown();
     }
     line_segment& segment(int s) { return line_store.segments[s]; }
+    // The rider has just passed gate 2 in order: segment 1, ridden as path, is judged with
+    // the times t1 and t2 from gate 0.
+    void offer_segment_1(bike* b, std::vector<line_point> path, int t1, int t2) {
+        b->recorded[1] = std::move(path);
+        b->recorded_crashed[1] = 0;
+        b->gate_ticks = {100, 100 + t1, 100 + t2};
+        b->gates_passed = 3;
+        b->lines_gates_seen = 2;
+        race_state.tick_count = 100 + t2;
+        lines_step(b, pt(0, 0), 0);
+    }
     int read_text(const std::string& text) {
         stream* s = stream_open_text(text.data(), (int)text.size());
         int ok = lines_read(s, &line_store);
@@ -152,20 +163,10 @@ TEST_F(lines_test, the_store_rules) {
              // Segment 1 ends at gate 1: at gate 2 it is judged, t2 from the start of it.
              bike* b = add_rider(0);
              race_state.slots[0].kind = rider_local;
-             b->recorded[1] = straight(500, 0, 20, 4);
-             b->gate_ticks = {100, 100 + 650, 100 + 1300};
-             b->gates_passed = 3;
-             b->lines_gates_seen = 2;
-             race_state.tick_count = 1400;
-             lines_step(b, pt(0, 0), 0);
+             offer_segment_1(b, straight(500, 0, 20, 4), 650, 1300);
              for (int i = 0; i < line_slots; ++i) EXPECT_NE(segment(1).slots[i].points[0].x, 500);
              // As fast as the line it replaces: taken, in the victim's slot.
-             b->recorded[1] = straight(500, 0, 20, 4);
-             b->gate_ticks = {100, 100 + 500, 100 + 1000};
-             b->gates_passed = 3;
-             b->lines_gates_seen = 2;
-             race_state.tick_count = 1100;
-             lines_step(b, pt(0, 0), 0);
+             offer_segment_1(b, straight(500, 0, 20, 4), 500, 1000);
              EXPECT_EQ(segment(1).slots[0].points[0].x, 500);
              EXPECT_EQ(segment(1).slots[0].rec_time1, 500);
              EXPECT_EQ(segment(1).slots[0].rec_time2, 1000);
@@ -748,13 +749,7 @@ TEST_F(line_learning_test, DISABLED_logs) {
     ride_to(85, 6, tick + 50);
     for (int i = 0; i < line_slots; ++i)
         segment(1).slots[i] = candidate(straight(10.0 * i, 0, 20, 4));
-    rider->recorded[1] = straight(500, 0, 20, 4);
-    rider->recorded_crashed[1] = 0;
-    rider->gate_ticks = {100, 750, 1400};
-    rider->gates_passed = 3;
-    rider->lines_gates_seen = 2;
-    race_state.tick_count = 1400;
-    lines_step(rider, pt(0, 0), 0);
+    offer_segment_1(rider, straight(500, 0, 20, 4), 650, 1300);
     set_autopilot(nullptr, "nobody");
     // A lap of 950 ticks and a first lap of 300, on the circle of the analysis test.
     lines_create(1, 2);

@@ -2,6 +2,7 @@
 // start gate, with the built game's bikes: riders in rows behind the gate and clear of the
 // ground, the start tick, the line-up rules, the time trial, the robot order for a seed, and
 // a track that does not load.
+#include "race/lines.h"
 #include "race/race.h"
 #include "race/timing.h"
 
@@ -10,6 +11,7 @@
 #include "bike/shapes.h"
 #include "core/bike_setup.h"
 #include "core/race_state.h"
+#include "core/run_settings.h"
 #include "platform/messages.h"
 #include "small_track.h"
 #include "track/lineup.h"
@@ -22,6 +24,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -113,6 +118,50 @@ TEST_F(reset_race_test, a_track_that_does_not_load_leaves_no_track_and_no_bikes)
     EXPECT_EQ(race_state.slots[0].bike, nullptr);
     EXPECT_EQ(bike_terrain(), nullptr);
     EXPECT_EQ(first_lap_gates(), 0);
+}
+
+// The reset saves the lines it learned (with learning on) before it reads those of the race's
+// track and skill, and gives every robot its auto pilot.
+TEST_F(reset_race_test, lines_are_kept_by_track_and_skill) {
+    run_settings.learn_lines = 1;
+    std::string amateur = "ct03 6\n0\n0\n1\n2 10 20 0 1000000 1000000 0 0 0\n"
+                          "[1 2 3] 4 5\n[6 7 8] 9 10\n0\n0\n0\n";
+    put("lines_amateur", amateur);
+    race_lineup l = lineup({lineup_human, lineup_robot, lineup_robot, lineup_robot});
+    l.skill = 1;
+    ASSERT_EQ(reset_race(&l), 1);
+    ASSERT_EQ(line_store.segments.size(), 6u); // three first-lap and three normal-lap segments
+    EXPECT_EQ(line_store.segments[2].slots[0].points.size(), 2u);
+    EXPECT_EQ(race_state.slots[0].bike->autopilot, 0);
+    for (int s = 1; s < 4; ++s) {
+        int a = race_state.slots[s].bike->autopilot;
+        EXPECT_TRUE(a >= 1 && a <= 3) << a;
+    }
+    // Learned in this race; another skill next: the amateur lines are written first.
+    line_store.segments[4].slots[0] = line_store.segments[2].slots[0];
+    l.skill = 2;
+    ASSERT_EQ(reset_race(&l), 1);
+    EXPECT_TRUE(line_store.segments[2].slots[0].points.empty()); // no expert lines yet
+    std::ifstream in(home + "t/lines_amateur");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("ct03 6\n0\n0\n1\n", 0), 0u) << text;
+    EXPECT_NE(text.find("0\n1\n2 10 20 0 1000000 1000000 0 0 0\n[1.000000 2.000000 3.000000] "
+                        "4.000000 5.000000\n[6.000000 7.000000 8.000000] 9.000000 10.000000\n0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(std::filesystem::exists(home + "t/lines_amateur.new"));
+    // Without learning nothing is written; practice makes every robot a tester.
+    run_settings.learn_lines = 0;
+    run_settings.practice = 1;
+    line_store.segments[0].slots[0] = line_store.segments[4].slots[0];
+    ASSERT_EQ(reset_race(&l), 1);
+    EXPECT_FALSE(std::filesystem::exists(home + "t/lines_expert"));
+    for (int s = 1; s < 4; ++s) EXPECT_EQ(race_state.slots[s].bike->autopilot, 4);
+    run_settings.practice = 0;
+    // A track that does not load has no lines.
+    wanted = "nowhere";
+    EXPECT_EQ(reset_race(&l), 0);
+    EXPECT_TRUE(line_store.segments.empty());
 }
 
 // The results file names the track by its folder, whether the track was asked for by its
