@@ -27,7 +27,7 @@ double seconds_since_drop(int tick) {
 
 } // namespace
 
-int race_results_home(const std::string& folder) {
+int use_home_folder(const std::string& folder) {
     std::string path = folder;
     if (path.empty()) return 0;
     if (path[0] != '/') {

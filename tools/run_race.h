@@ -18,7 +18,7 @@ struct race_run {
 
 // Points the user home (and so "@results.txt" and the lines files) at the folder; call before
 // anything reads the game's folders. 0 when the folder can't be made absolute.
-int race_results_home(const std::string& folder);
+int use_home_folder(const std::string& folder);
 // The rider waits on the gate, brakes on and a foot down, until it drops, then rides the line
 // with its times counted from the drop.
 void race_drive(bike* b, line_rider* r);

@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
     std::vector<script_line> script = o.script_lines;
     int fewest;
     const bool builtin = builtin_script_bikes(o.script, &fewest) != 0;
-    if (!o.home.empty() && !race_results_home(o.home)) {
+    if (!o.home.empty() && !use_home_folder(o.home)) {
         fprintf(stderr, "tarvik-run: bad --home \"%s\"\n", o.home.c_str());
         return 2;
     }
