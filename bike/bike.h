@@ -159,15 +159,15 @@ struct bike {
 
     // The auto pilot and the racing lines. A robot follows its planned path; every rider
     // records where it rides, into two buffers used by turns, one per segment of the track.
-    int autopilot;                  // personality 1..4; 0 not a robot
-    std::vector<line_point> plan;   // the robot's planned path
-    int target_index;               // into plan: the point it heads for
-    int segment_counter;            // segments begun since the start
-    int followed_ids[4];            // candidate ids followed, by segment counter mod 4
+    int autopilot;                       // personality 1..4; 0 not a robot
+    std::vector<line_point> plan;        // the robot's planned path
+    int target_index;                    // into plan: the point it heads for
+    int segment_counter;                 // segments begun since the start
+    int followed_ids[4];                 // candidate ids followed, by segment counter mod 4
     std::vector<line_point> recorded[2]; // by segment parity
-    int recorded_crashed[2];        // a crash spoilt that buffer's segment
-    int lines_gates_seen;           // gates passed when the learning last looked
-    int lines_crash_seen;           // the rider was off when the learning last looked
+    int recorded_crashed[2];             // a crash spoilt that buffer's segment
+    int lines_gates_seen;                // gates passed when the learning last looked
+    int lines_crash_seen;                // the rider was off when the learning last looked
 
     int slot_number;                             // slot index + 1
     double mass;                                 // the seven bodies together

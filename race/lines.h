@@ -13,14 +13,14 @@
 struct bike;
 struct stream;
 
-constexpr int line_slots = 45;          // candidates per segment
-constexpr int line_point_limit = 1024;  // points a line may hold: 256 s of riding
+constexpr int line_slots = 45;            // candidates per segment
+constexpr int line_point_limit = 1024;    // points a line may hold: 256 s of riding
 constexpr int line_unused_time = 1000000; // ticks: no time
-constexpr int line_crash_ticks = 640;    // 5 s: what a crash costs
+constexpr int line_crash_ticks = 640;     // 5 s: what a crash costs
 constexpr int line_sum_limit = 100000000;
 constexpr int line_count_limit = 65535;
-constexpr int line_cost_types = 3; // analysed: 0 and 1 proven lines, 2 tried ones
-constexpr int line_record_ticks = 32;   // a point every quarter second
+constexpr int line_cost_types = 3;       // analysed: 0 and 1 proven lines, 2 tried ones
+constexpr int line_record_ticks = 32;    // a point every quarter second
 constexpr int line_no_chain = 100000000; // chain cost when no chain exists
 constexpr int line_unusable = 1000000;   // a candidate's cost when too few runs
 
@@ -58,7 +58,7 @@ extern line_store_record line_store;
 // segment k while k < F, later ones repeat the normal lap's N. These count counting gates
 // only, apart from the race gate numbers, which count every entry.
 int line_segment_of(int k, int first, int lap); // -1 when lap is 0 or k negative
-int line_segment_of(int k);                      // of the store; -1 without one
+int line_segment_of(int k);                     // of the store; -1 without one
 struct timing_gates;
 // Counting gates among race gates 0 .. race_gates - 1.
 int counting_gates_before(const timing_gates& g, int race_gates);
@@ -138,4 +138,9 @@ const line_candidate* choose_next_line(bike* b);
 // The choice's parts, for the tests: the goodness of each candidate of segment k (8-segment
 // chains of the type) and the match to the bike's plan.
 void line_goodness(int k, int type, double out[line_slots]);
-double line_match(const bike* b, const line_candidate& c);
+// position: the bike's frame.
+double line_match(const std::vector<line_point>& plan, const double position[3],
+                  const line_candidate& c);
+// The cost type the robot chooses by: its personality's near type while its lead over the
+// player is within the lead limit, else the far type.
+int line_cost_type(const bike* b);

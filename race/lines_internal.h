@@ -1,0 +1,13 @@
+// race/lines_internal.h — what the racing-line modules share among themselves.
+#pragma once
+
+#include "race/lines.h"
+
+// The next candidate id of this run.
+int line_new_id();
+// The non-empty candidate of the segment with the id; null when it is gone.
+line_candidate* line_find(int segment, int id);
+// Some step of one path crosses some step of the other in the horizontal plane.
+int paths_cross(const std::vector<line_point>& a, const std::vector<line_point>& b);
+// Verbose logging is on.
+int lines_verbose();
