@@ -1,7 +1,8 @@
 // render/scene.cpp — scene_draw: the passes of one frame in their order with their GL state
 // (frame statistics, projection and camera, sky or clear, fog, light, ground, solid riders,
-// statues, billboards, fading riders, lens flares), and the riders' fade. Reads the slot table,
-// the track and its lighting; writes only GL state and the statistics.
+// statues, billboards, fading riders, the racing lines when debugging, lens flares), and the
+// riders' fade. Reads the slot table, the track and its lighting, the line store; writes only
+// GL state and the statistics.
 #include "render/scene.h"
 
 #include "bike/bike.h"
@@ -10,9 +11,11 @@
 #include "core/settings.h"
 #include "net/net.h"
 #include "platform/gl.h"
+#include "race/lines.h"
 #include "render/bike_draw.h"
 #include "render/flares.h"
 #include "render/ground.h"
+#include "render/line_draw.h"
 #include "render/scene_lists.h"
 #include "render/scene_parts.h"
 #include "render/shaders.h"
@@ -191,7 +194,9 @@ void scene_draw(const vec3& eye, const float rotation[9], int width, int height,
     // 12. Back to the fixed pipeline.
     shader_use(shader_fixed);
     gl.Disable(GL_LIGHTING);
-    // 13. The robots' racing lines come with the robots.
+    // 13. The robots' racing lines, for debugging.
+    if (run_settings.debug_level >= 2 && !line_store.segments.empty())
+        racing_lines_draw(line_store, eye);
     // 14. Lens flares over everything.
     gl.Disable(GL_FOG);
     gl.LoadIdentity();

@@ -1,5 +1,6 @@
 // tests/fuzz/make_seeds.cpp — first inputs for the fuzz targets, written with the game's own
 // writers so that the fuzzers start from files that parse.
+#include "race/lines.h"
 #include "resources/images.h"
 #include "resources/writers.h"
 #include "tools/mkdata/mkdata.h"
@@ -62,6 +63,41 @@ void put_track_seeds(F put) {
                                    "addcamera 1 1e30 3\naddcamera 4 5 6\n");
 }
 
+// Racing-lines files behind the byte that sizes the store: its low three bits the first lap's
+// segments, the next three the normal lap's less one.
+template <typename F>
+void put_lines_seeds(F put) {
+    const int first = 2, lap = 3;
+    const std::string sized(1, (char)(first | (lap - 1) << 3));
+    lines_create(first, lap);
+    for (int k = 0; k < first + lap; ++k)
+        for (int i = 0; i < 1 + k % 3; ++i) {
+            line_candidate& c = line_store.segments[k].slots[i * 2];
+            for (int p = 0; p < 3 + i; ++p) {
+                float speed = p == 1 && i == 1 ? 30 - airborne_speed_offset : 40.5f + p;
+                c.points.push_back({100.0f * k + 10 * p, 2.5f, -7.25f * i, speed, 0.125f * p});
+            }
+            c.rec_time1 = 700 + k, c.rec_time2 = 1500 + k;
+            c.runs = i, c.crashes = k % 2;
+            c.min_time1 = i ? 690 : line_unused_time, c.min_time2 = i ? 1490 : line_unused_time;
+            c.sum_time1 = 690 * i, c.sum_time2 = 1490 * i;
+            c.id = ++line_store.next_id;
+        }
+    std::string text = lines_format(line_store);
+    put("lines_reader/small", sized + text);
+    put("lines_reader/other_count", std::string(1, (char)((first + 1) | (lap - 1) << 3)) + text);
+    lines_free();
+    // Statistics beyond their limits, a candidate short of its points, and more candidates in
+    // a segment than it holds.
+    std::string crowded = "ct03 1\n46\n";
+    for (int i = 0; i < 46; ++i)
+        crowded += "1 10 20 3 9 19 30 60 1\n[ " + std::to_string(i) + " 0 0 ] 5 0\n";
+    put("lines_reader/crowded", std::string(1, (char)0) + crowded);
+    put("lines_reader/limits",
+        std::string(1, (char)0) + "ct03 1\n2\n1 10 20 2000000 9 19 2000000000 2000000000 "
+                                  "70000\n[ 1 2 3 ] -100 0.5\n4 10 20 0 9 19 0 0 0\n[1 2 3] 4 5\n");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: fuzz_seeds CORPUS_FOLDER\n");
@@ -99,6 +135,7 @@ int main(int argc, char** argv) {
     put("png_image/grey", png_encode(6, 4, 1, pixels));
     for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
     put_track_seeds(put);
+    put_lines_seeds(put);
     std::string follow;
     builtin_script("follow-line", 3, 100, &follow);
     put("runner_script/follow_line", follow);
