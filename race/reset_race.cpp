@@ -179,6 +179,8 @@ void view_leader_when_empty() {
 int reset_race(const race_lineup* in) {
     race_lineup none{};
     none.time_trial = 1;
+    // No robots ride a time trial, but its laps are learned into the chosen skill's lines.
+    none.skill = settings.skill.index;
     const race_lineup& l = in ? *in : none;
     log_printf("\x13"
                "FLUSH");

@@ -158,6 +158,12 @@ TEST_F(reset_race_test, lines_are_kept_by_track_and_skill) {
     EXPECT_FALSE(std::filesystem::exists(home + "t/lines_expert"));
     for (int s = 1; s < 4; ++s) EXPECT_EQ(race_state.slots[s].bike->autopilot, 4);
     run_settings.practice = 0;
+    // A time trial learns into the lines of the chosen robot skill.
+    settings.skill.index = 1;
+    ASSERT_EQ(reset_race(nullptr), 1);
+    EXPECT_EQ(line_store.skill, 1);
+    EXPECT_EQ(line_store.segments[2].slots[0].points.size(), 2u);
+    settings.skill.index = 0;
     // A track that does not load has no lines.
     wanted = "nowhere";
     EXPECT_EQ(reset_race(&l), 0);
