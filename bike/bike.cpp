@@ -85,6 +85,9 @@ void bike_reset(bike* b) {
     b->autopilot = 0;
     b->plan.clear();
     b->target_index = b->segment_counter = 0;
+    b->last_advance_tick = b->recovery = 0;
+    b->start_timer = b->last_throttle = 0;
+    b->grip_limit_tick = -1000000;
     memset(b->followed_ids, 0, sizeof b->followed_ids);
     for (int k = 0; k < 2; ++k) b->recorded[k].clear(), b->recorded_crashed[k] = 0;
     b->lines_gates_seen = b->lines_crash_seen = 0;

@@ -164,6 +164,11 @@ struct bike {
     int target_index;                    // into plan: the point it heads for
     int segment_counter;                 // segments begun since the start
     int followed_ids[4];                 // candidate ids followed, by segment counter mod 4
+    int last_advance_tick;               // tick the target last moved on
+    int recovery;                        // 0 riding the line; 1..3 finding it again
+    float start_timer;                   // s; the start routine's timer, its sign a state
+    float last_throttle;                 // the throttle of the last tick
+    int grip_limit_tick;                 // tick the ground last limited the lean
     std::vector<line_point> recorded[2]; // by segment parity
     int recorded_crashed[2];             // a crash spoilt that buffer's segment
     int lines_gates_seen;                // gates passed when the learning last looked

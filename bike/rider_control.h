@@ -23,6 +23,10 @@ double steering_lock(const bike* b, double wheel_speed);
 // rolling front wheel lifts half a foot off the ground.
 double front_lock(const bike* b);
 
+// The arcade steering's servo: how hard to turn the bars (-2/3..2/3, before the steering
+// strength) to bring the steering head to target (radians).
+double steering_servo(const bike* b, double target);
+
 // The balance torque of the steering as a knock leaves it: above 192 ticks reversed in
 // proportion (the bike falls over), from 192 down to 0 limited, the limit growing back from 0
 // to 200.

@@ -1,5 +1,5 @@
 // bike/rider_forces.h — the pushes the rider's steering and assists give the bike, shared by
-// the steering, the assists and the dab. Not for other modules.
+// the steering, the assists and the dab, and by the robots leading a stuck bike.
 #pragma once
 
 #include "bike/physics.h"

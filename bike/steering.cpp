@@ -113,6 +113,18 @@ double dead_band(double x, double band) {
     return x > band ? x - band : x < -band ? x + band : 0;
 }
 
+} // namespace
+
+double steering_servo(const bike* b, double target) {
+    double angle = dJointGetHingeAngle(b->joint[steering_head]);
+    double angle_rate = dJointGetHingeAngleRate(b->joint[steering_head]);
+    double d = dead_band(clamp(target - angle, -0.25, 0.25), 1.0 / 32);
+    double q = dead_band(d * 8 - angle_rate, 0.0004166667);
+    return clamp(q * 0.5, -2.0 / 3, 2.0 / 3);
+}
+
+namespace {
+
 void arcade_steering(bike* b) {
     if (b->crash_timer >= 1) return;
     dBodyID frame = b->body[frame_body];
@@ -128,13 +140,7 @@ void arcade_steering(bike* b) {
     // backwards or dropping, straight.
     double beta = bike_front_slip_angle(b);
     if (std::fabs(beta) >= M_PI / 2) beta = 0;
-    double target = beta - 0.5 * steer;
-    double angle = dJointGetHingeAngle(b->joint[steering_head]);
-    double angle_rate = dJointGetHingeAngleRate(b->joint[steering_head]);
-    double d = dead_band(clamp(target - angle, -0.25, 0.25), 1.0 / 32);
-    double q = dead_band(d * 8 - angle_rate, 0.0004166667);
-    q = clamp(q * 0.5, -2.0 / 3, 2.0 / 3);
-    steer_torque(b, q * b->steering_strength);
+    steer_torque(b, steering_servo(b, beta - 0.5 * steer) * b->steering_strength);
 
     // Tail damper 20 ft behind the frame: resists yaw and sideslip.
     dVector3 v;

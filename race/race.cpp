@@ -9,7 +9,6 @@
 void series_list_build() {}
 void series_free() {}
 void series_update() {}
-void robot_drive(int) {}
 int demo_load(const char*, const char**) {
     return 0;
 }

@@ -47,8 +47,10 @@ void series_free();
 // The points series takes the final order of a finished race.
 void series_update();
 
-// Robots: driven along their lines every tick (race/lines.h keeps the lines).
+// Robots: driven along their lines every tick (race/lines.h keeps the lines). Nothing for a
+// bike without auto pilot.
 void robot_drive(int slot);
+void robot_drive_bike(bike* b);
 
 // Demos. demo_load gives the demo's track folder on success.
 int demo_load(const char* path, const char** track_folder);

@@ -107,6 +107,10 @@ int race_report(int bikes, const race_run& run) {
                b->gates_passed, completed_laps(b), b->finished ? ", finished" : "");
         for (int l = 1; l <= completed_laps(b); ++l) {
             double gates = lap_time(slot, l);
+            if (run.lap_ends.empty()) { // robots: the gates are the only measure
+                printf("     lap %d: %8.3f s\n", l, gates);
+                continue;
+            }
             const std::vector<double>& ends =
                 slot < (int)run.lap_ends.size() ? run.lap_ends[slot] : std::vector<double>();
             if (l > (int)ends.size()) {

@@ -59,7 +59,11 @@ const char* const usage =
     "                    after what they answer; prints the lap times and the key presses\n"
     "  --stability S     with the start-up setup at Stability S (0..100) instead of 100\n"
     "  --arcade 0|1      with the start-up setup, Arcade Physics off or on (default on)\n"
-    "  --laps N          with --follow-line: a race of N laps (1..99); the riders wait for the\n"
+    "  --robots N        a race of N robots (1..40) riding the track's racing lines on their\n"
+    "                    own, no player among them; with --laps N the run ends when the\n"
+    "                    results are final\n"
+    "  --laps N          with --follow-line or --robots: a race of N laps (1..99); the riders wait "
+    "for the\n"
     "                    gate, the gates are counted, and the run ends when the results are\n"
     "                    final and every rider has ridden the laps by its own measure too (the\n"
     "                    time limit is long enough unless --seconds is given); prints the order,\n"
@@ -89,6 +93,7 @@ struct options {
     std::string laps_option = "--laps";    // as given, for its messages
     std::vector<script_line> script_lines; // a script file's
     int bikes = 1, race_laps = 0;
+    int robots = 0; // a race of robots driving themselves
     int skill = 2;
     bool bikes_given = false, seconds_given = false;
     bool learn = false, lines_report = false;
@@ -147,6 +152,14 @@ int parse_options(int argc, char** argv, options* o) {
             o->script = argv[++k];
         } else if (a == "--follow-line") {
             o->follow_line = true;
+        } else if (a == "--robots" && has_value) {
+            o->robots = atoi(argv[++k]);
+            if (o->robots < 1 || o->robots > start_grid_places) {
+                fprintf(stderr, "tarvik-run: --robots must be 1 to %d\n", start_grid_places);
+                return 0;
+            }
+            o->bikes = o->robots;
+            o->bikes_given = true;
         } else if ((a == "--laps" || a == "--race-laps") && has_value) {
             o->race_laps = atoi(argv[++k]);
             o->laps_option = a;
@@ -239,8 +252,13 @@ int parse_options(int argc, char** argv, options* o) {
         fprintf(stderr, "tarvik-run: --follow-line or --key-rider, not both\n");
         return 0;
     }
-    if (o->race_laps != 0 && (!o->follow_line || o->race_laps < 1 || o->race_laps > 99)) {
-        fprintf(stderr, "tarvik-run: %s needs --follow-line and 1 to 99 laps\n",
+    if (o->robots && (o->follow_line || o->key_rider || !o->script.empty())) {
+        fprintf(stderr, "tarvik-run: --robots ride on their own: no riders or scripts with it\n");
+        return 0;
+    }
+    if (o->race_laps != 0 &&
+        (!(o->follow_line || o->robots) || o->race_laps < 1 || o->race_laps > 99)) {
+        fprintf(stderr, "tarvik-run: %s needs --follow-line or --robots and 1 to 99 laps\n",
                 o->laps_option.c_str());
         return 0;
     }
@@ -338,7 +356,8 @@ int reset_track(const options& o) {
     bike_setup_reset();
     bike_setup.bike = o.model;
     race_lineup lineup{};
-    for (int n = 0; n < o.bikes; ++n) lineup.codes[n] = n == 0 ? lineup_human : lineup_robot;
+    for (int n = 0; n < o.bikes; ++n)
+        lineup.codes[n] = n == 0 && !o.robots ? lineup_human : lineup_robot;
     lineup.laps = o.race_laps > 0 ? o.race_laps : 3;
     lineup.skill = o.skill;
     return reset_race(&lineup);
@@ -448,8 +467,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int n = 0; n < o.bikes; ++n) bikes.push_back(race_state.slots[n].bike);
-        // The runner drives every bike itself: none has an auto pilot, so all lay down lines.
-        for (bike* b : bikes) b->autopilot = 0;
+        // Without --robots the runner drives every bike itself: none has an auto pilot, so all
+        // lay down lines.
+        if (!o.robots)
+            for (bike* b : bikes) b->autopilot = 0;
         print_grid(o.bikes);
         if (o.drop >= 0) race_state.start_tick = (int)std::lround(o.drop / tick_length);
     }
@@ -530,7 +551,11 @@ int main(int argc, char** argv) {
         contacts_most = std::max(contacts_most, physics_contacts_pending());
         physics_world_step(tick_length);
         if ((status = stop_when_unsound(bikes, tick)) != 0) break;
-        for (bike* b : bikes) bike_post_step(b, 0);
+        // As in the game's tick: each robot drives, then its bike's post-step.
+        for (bike* b : bikes) {
+            robot_drive_bike(b);
+            bike_post_step(b, 0);
+        }
         crash_watch_after_post_step(&crashes, bikes, race_state.tick_count);
         if (watch_gate) gate_watch_tick(&gate, bikes, race_state.tick_count);
         if (racing) {
