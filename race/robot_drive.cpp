@@ -300,6 +300,9 @@ const bike* rider_ahead(const riding& r, double* distance) {
         vec3 p = vec3_from(dBodyGetPosition(o->body[frame_body]));
         vec3 v = vec3_from(dBodyGetLinearVel(o->body[frame_body]));
         double speed = length(v);
+        // Footprints reach at most 6 ft plus the speed from their rider: most are far apart.
+        double reach = 12 + r.speed + speed, dx = p.x - r.position.x, dz = p.z - r.position.z;
+        if (dx * dx + dz * dz > reach * reach) continue;
         vec3 dir = speed > 0 ? normalize({v.x, 0, v.z}) : -body_axis(o->body[frame_body], 2);
         footprint other{p.x, p.z, dir.x, dir.z, speed};
         if (!footprints_overlap(own, other)) continue;
