@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: play build test deps bench format clean
+.PHONY: play build test deps bench lines format clean
 
 deps:
 	@tools/install-deps
@@ -30,6 +30,10 @@ test: deps
 		-DTARVIK_FUZZ=ON -Dfuzz_seconds=$(FUZZ_SECONDS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzzers
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The racing lines shipped in tools/mkdata/lines/, made again with the release runner.
+lines: build
+	tools/make-lines
 
 bench: build
 	./$(BUILD)/bench/tarvik_bench

@@ -201,17 +201,21 @@ int two_bikes(bool head_on, std::string* text) {
     return 1;
 }
 
-// Every bike rides the line, taking a new (offset, factor) from the table every half minute.
-int follow_line(int bikes, double seconds, std::string* text) {
-    add(text, "# every bike rides the line, a new offset (ft right) and speed factor every %g s\n",
-        follow_change);
+// Every bike rides the line, taking a new (offset, factor) from the table every half minute;
+// pace scales every factor, so that slower riders' laps keep the same variety.
+int follow_line(int bikes, double seconds, double pace, std::string* text) {
+    add(text,
+        "# every bike rides the line, a new offset (ft right) and speed factor every %g s, at "
+        "%g times the pace\n",
+        follow_change, pace);
     int count = (int)std::size(follow_table);
     for (int n = 0; n < bikes; ++n) {
         double from = n == 0 ? 0 : std::fmod(n * follow_stagger, follow_change);
         for (int k = 0; k == 0 || from + k * follow_change < seconds; ++k) {
             const follow_setting& f = follow_table[(n * 3 + k) % count];
+            double factor = std::clamp(f.factor * pace, line_factor_min, line_factor_max);
             add(text, "%g follow %g %g %d\n", k == 0 ? 0 : from + k * follow_change, f.offset,
-                f.factor, n + 1);
+                factor, n + 1);
         }
     }
     return 1;
@@ -344,9 +348,10 @@ int script_has_follow(const std::vector<script_line>& lines) {
     return 0;
 }
 
-int builtin_script(const std::string& name, int bikes, double seconds, std::string* text) {
+int builtin_script(const std::string& name, int bikes, double seconds, double pace,
+                   std::string* text) {
     text->clear();
-    if (name == "follow-line") return follow_line(bikes, seconds, text);
+    if (name == "follow-line") return follow_line(bikes, seconds, pace, text);
     if (name == "gate-rush") return gate_rush(text);
     if (name == "haybale") return hay_bale(text);
     if (name == "head-on") return two_bikes(true, text);

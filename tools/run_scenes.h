@@ -35,7 +35,9 @@ extern const char* const script_usage;
 int builtin_script_bikes(const std::string& name, int* fewest);
 // The built-in scene's script for the loaded track, the race just reset (the gate's drop
 // tick), the bikes and the run's length (s); 0 with a message when the track lacks what the
-// scene needs.
-int builtin_script(const std::string& name, int bikes, double seconds, std::string* text);
+// scene needs. pace scales the line riders' speed factors (within 0.5..1.2); the other
+// scenes ignore it.
+int builtin_script(const std::string& name, int bikes, double seconds, double pace,
+                   std::string* text);
 // Some line sets a line rider's offset and speed ("follow").
 int script_has_follow(const std::vector<script_line>& lines);

@@ -52,6 +52,9 @@ const char* const usage =
     "                    pitch, roll.\n"
     "  --follow-line     every bike rides rabbithill's centreline (or a line beside it, see\n"
     "                    \"follow\" below); prints the lap times and how near the edge it came\n"
+    "  --pace F          with --script follow-line: every speed factor of its table times F\n"
+    "                    (0.5..1.2, default 1; the result kept within 0.5..1.2): slower or\n"
+    "                    faster laps for the lines of a skill\n"
     "  --startup-setup   the bikes take the game's start-up setup (Stability 100), not the\n"
     "                    values a bike is created with\n"
     "  --key-rider       every bike rides rabbithill's centreline as a keyboard player would:\n"
@@ -98,6 +101,7 @@ struct options {
     bool bikes_given = false, seconds_given = false;
     bool learn = false, lines_report = false;
     double seconds = 10;
+    double pace = 1;  // the follow-line riders' speed factors times this
     double drop = -1; // s; negative: when the reset has the gate drop
     bool follow_line = false, startup_setup = false, key_rider = false;
     double stability = 100;
@@ -150,6 +154,13 @@ int parse_options(int argc, char** argv, options* o) {
             o->seconds_given = true;
         } else if (a == "--script" && has_value) {
             o->script = argv[++k];
+        } else if (a == "--pace" && has_value) {
+            o->pace = atof(argv[++k]);
+            if (!(o->pace >= line_factor_min && o->pace <= line_factor_max)) {
+                fprintf(stderr, "tarvik-run: --pace must be %g to %g\n", line_factor_min,
+                        line_factor_max);
+                return 0;
+            }
         } else if (a == "--follow-line") {
             o->follow_line = true;
         } else if (a == "--robots" && has_value) {
@@ -243,6 +254,10 @@ int parse_options(int argc, char** argv, options* o) {
     // Its laps are the riders' of a new installation: with the values a bike is created with
     // the line rider falls in the whoops.
     if (o->script == "follow-line") o->startup_setup = true;
+    if (o->pace != 1 && o->script != "follow-line") {
+        fprintf(stderr, "tarvik-run: --pace scales --script follow-line only\n");
+        return 0;
+    }
     if ((o->follow_line || o->key_rider) && o->track != "rabbithill") {
         fprintf(stderr, "tarvik-run: %s knows rabbithill's line only\n",
                 o->follow_line ? "--follow-line" : "--key-rider");
@@ -493,7 +508,7 @@ int main(int argc, char** argv) {
     if (builtin) {
         // Made for the track just loaded and the drop the reset drew.
         std::string text;
-        if (!builtin_script(o.script, o.bikes, o.seconds, &text) ||
+        if (!builtin_script(o.script, o.bikes, o.seconds, o.pace, &text) ||
             !script_parse(text, o.script, o.bikes, &script)) {
             end_run(flat, bikes, &ground);
             return 2;

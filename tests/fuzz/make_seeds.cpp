@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     put_track_seeds(put);
     put_lines_seeds(put);
     std::string follow;
-    builtin_script("follow-line", 3, 100, &follow);
+    builtin_script("follow-line", 3, 100, 1, &follow);
     put("runner_script/follow_line", follow);
     put("runner_script/controls", "# a comment\n0 throttle 1\n0.5 rear_brake 1 2\n"
                                   "1 place 100 200 0.5 1\n2 speed 30 3\n3 follow -4 0.9 4\n");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,40 +55,55 @@ TEST(script_line, parses_controls_places_and_line_following) {
 }
 
 // The built-in's lines: each bike's first at the start, then a change every half minute,
-// staggered, every one within the offsets and speeds the riders keep to.
+// staggered, every one within the offsets the riders keep to and at speeds scaled by the pace
+// (the table's 0.85..1.05 times it, never beyond what a rider takes).
 TEST(script_line, follow_line_changes_each_bikes_line_through_the_run) {
-    std::string text;
-    ASSERT_TRUE(builtin_script("follow-line", 3, 95, &text));
-    std::vector<script_line> lines;
-    ASSERT_TRUE(script_parse(text, "follow-line", 3, &lines));
-    std::vector<std::vector<script_line>> per_bike(3);
-    for (const script_line& l : lines) {
-        ASSERT_EQ(l.control, "follow");
-        ASSERT_GE(l.bike, 1);
-        ASSERT_LE(l.bike, 3);
-        EXPECT_LE(std::fabs(l.values[0]), 6);
-        EXPECT_GE(l.values[1], 0.85);
-        EXPECT_LE(l.values[1], 1.05);
-        per_bike[l.bike - 1].push_back(l);
-    }
-    for (const std::vector<script_line>& mine : per_bike) {
-        ASSERT_GE(mine.size(), 3u);
-        EXPECT_EQ(mine[0].time, 0);
-        for (size_t k = 1; k < mine.size(); ++k) {
-            EXPECT_LT(mine[k].time, 95);
-            bool same = mine[k].values[0] == mine[k - 1].values[0] &&
-                        mine[k].values[1] == mine[k - 1].values[1];
-            EXPECT_FALSE(same) << "a change to the same line at " << mine[k].time;
+    struct pace_case {
+        double pace, slowest, fastest;
+    };
+    const pace_case cases[] = {{1, 0.85, 1.05},
+                               {0.9, 0.765, 0.945},
+                               {0.8, 0.68, 0.84},
+                               {1.2, 1.02, 1.2},
+                               {0.5, 0.5, 0.525}};
+    for (const pace_case& c : cases) {
+        SCOPED_TRACE(c.pace);
+        std::string text;
+        ASSERT_TRUE(builtin_script("follow-line", 3, 95, c.pace, &text));
+        std::vector<script_line> lines;
+        ASSERT_TRUE(script_parse(text, "follow-line", 3, &lines));
+        std::vector<std::vector<script_line>> per_bike(3);
+        double slowest = INFINITY, fastest = -INFINITY;
+        for (const script_line& l : lines) {
+            ASSERT_EQ(l.control, "follow");
+            ASSERT_GE(l.bike, 1);
+            ASSERT_LE(l.bike, 3);
+            EXPECT_LE(std::fabs(l.values[0]), 6);
+            slowest = std::min(slowest, l.values[1]);
+            fastest = std::max(fastest, l.values[1]);
+            per_bike[l.bike - 1].push_back(l);
         }
-    }
-    // At any moment the bikes ride different lines, and do not all change at once.
-    for (size_t k = 0; k < per_bike[0].size() && k < per_bike[1].size(); ++k) {
-        EXPECT_NE(per_bike[0][k].values[0], per_bike[1][k].values[0]);
-        if (k > 0) {
-            EXPECT_NE(per_bike[0][k].time, per_bike[1][k].time);
+        EXPECT_NEAR(slowest, c.slowest, 1e-6);
+        EXPECT_NEAR(fastest, c.fastest, 1e-6);
+        for (const std::vector<script_line>& mine : per_bike) {
+            ASSERT_GE(mine.size(), 3u);
+            EXPECT_EQ(mine[0].time, 0);
+            for (size_t k = 1; k < mine.size(); ++k) {
+                EXPECT_LT(mine[k].time, 95);
+                bool same = mine[k].values[0] == mine[k - 1].values[0] &&
+                            mine[k].values[1] == mine[k - 1].values[1];
+                EXPECT_FALSE(same) << "a change to the same line at " << mine[k].time;
+            }
         }
+        // At any moment the bikes ride different lines, and do not all change at once.
+        for (size_t k = 0; k < per_bike[0].size() && k < per_bike[1].size(); ++k) {
+            EXPECT_NE(per_bike[0][k].values[0], per_bike[1][k].values[0]);
+            if (k > 0) {
+                EXPECT_NE(per_bike[0][k].time, per_bike[1][k].time);
+            }
+        }
+        EXPECT_TRUE(script_has_follow(lines));
     }
-    EXPECT_TRUE(script_has_follow(lines));
 }
 
 // A straight line along +x at a distance across (z), recorded at a steady speed.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -338,6 +339,14 @@ std::string lines_file(const std::string& home, const char* skill) {
     return home + "/Tarvik/rabbithill/lines_" + skill;
 }
 
+// An empty lines file of every skill in the home, found before the lines the game data ships:
+// the store starts empty, as in a game without them, and holds only what the run laid down.
+void without_shipped_lines(const std::string& home) {
+    std::filesystem::create_directories(home + "/Tarvik/rabbithill");
+    for (const char* skill : {"novice", "amateur", "expert"})
+        std::ofstream(lines_file(home, skill), std::ios::binary);
+}
+
 // The riders lay down lines whether or not they are robots on the grid (the runner drives them
 // all without auto pilot); --learn writes them to the skill's file in the home given, in a race
 // or not, and without it nothing is written. 25 s from an early drop: two gates passed.
@@ -355,6 +364,7 @@ TEST(tarvik_run, learning_writes_the_lines_of_every_rider_to_the_skills_file) {
     };
     for (const learn_case& c : cases) {
         std::string home = make_temp_folder(), out, error;
+        without_shipped_lines(home);
         // No lap is done: status 1.
         EXPECT_EQ(
             run(std::string("--script follow-line --drop 0 --seconds 25 ") + c.args + " " + home,
@@ -383,6 +393,7 @@ TEST(tarvik_run, learning_writes_the_lines_of_every_rider_to_the_skills_file) {
 // the lines the two riders laid in the first two, none in the rest, and the laps it finds.
 TEST(tarvik_run, lines_report_shows_every_segment) {
     std::string home = make_temp_folder(), out, error;
+    without_shipped_lines(home);
     ASSERT_EQ(
         run("--script follow-line --bikes 2 --drop 0 --seconds 25 --lines-report --home " + home,
             &out, &error),

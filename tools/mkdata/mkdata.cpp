@@ -1,5 +1,6 @@
-// tools/mkdata/mkdata.cpp — the data generator: "--data FOLDER" writes the default game data
-// there, "--digest-header FILE" writes the header that records the base archive's digest.
+// tools/mkdata/mkdata.cpp — the data generator: "--data FOLDER [--lines LINES]" writes the
+// default game data there (with the racing lines kept in LINES), "--digest-header FILE" writes
+// the header that records the base archive's digest.
 // Files whose bytes are already right are left untouched, so rebuilds stay quiet.
 #include "tools/mkdata/mkdata.h"
 
@@ -31,11 +32,13 @@ bool put(const std::string& path, const std::string& bytes) {
 }
 
 // Reports how long the data took and how large the archive is, so that growth shows.
-int write_data(const std::string& folder) {
+int write_data(const std::string& folder, const char* lines) {
     auto start = std::chrono::steady_clock::now();
     std::string archive = make_base_archive();
     bool ok = put(folder + "/zzzz.saf", archive);
-    for (const data_file& f : make_tracks()) ok = put(folder + "/" + f.path, f.bytes) && ok;
+    std::vector<data_file> tracks = make_tracks();
+    if (lines) ok = read_shipped_lines(lines, &tracks) && ok;
+    for (const data_file& f : tracks) ok = put(folder + "/" + f.path, f.bytes) && ok;
     for (const data_file& f : make_engine_sounds()) ok = put(folder + "/" + f.path, f.bytes) && ok;
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -85,9 +88,12 @@ int write_digest_header(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && strcmp(argv[1], "--data") == 0) return write_data(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "--data") == 0) return write_data(argv[2], nullptr);
+    if (argc == 5 && strcmp(argv[1], "--data") == 0 && strcmp(argv[3], "--lines") == 0)
+        return write_data(argv[2], argv[4]);
     if (argc == 3 && strcmp(argv[1], "--digest-header") == 0) return write_digest_header(argv[2]);
     if (argc == 3 && strcmp(argv[1], "--pictures") == 0) return write_pictures(argv[2]);
-    fprintf(stderr, "usage: mkdata --data FOLDER | --digest-header FILE | --pictures FOLDER\n");
+    fprintf(stderr, "usage: mkdata --data FOLDER [--lines LINES] | --digest-header FILE | "
+                    "--pictures FOLDER\n");
     return 2;
 }

@@ -39,3 +39,7 @@ std::vector<data_file> make_tracks();
 // The engine sounds: a description per bike class and the sound tables with their
 // synthesised waveforms.
 std::vector<data_file> make_engine_sounds();
+// The racing lines shipped with the default tracks, read from the folder that holds them
+// ("rabbithill/lines_expert.gz" and the other skills'), to be copied into the data as they
+// are. 0 with a message when one is missing or empty.
+int read_shipped_lines(const std::string& folder, std::vector<data_file>* out);
