@@ -255,19 +255,18 @@ TEST_F(robot_test, a_front_slide_cuts_the_throttle) {
     set_velocity(robot, {0, 0, -20});
     int tick = race_state.start_tick + 6 * 128;
     robot->last_throttle = 1;
-    for (int k = 0; k < 40; ++k) {
-        robot->front_tyre.depth = robot->rear_tyre.depth = 0.1f;
-        robot->front_tyre.slip_velocity[0] = 16;
-        robot->last_advance_tick = tick;
-        drive_at(tick++);
-    }
+    // Riding at 20 ft/s for 40 ticks with the front tyre sliding at the speed.
+    auto slide = [&](float slip) {
+        for (int k = 0; k < 40; ++k) {
+            robot->front_tyre.depth = robot->rear_tyre.depth = 0.1f;
+            robot->front_tyre.slip_velocity[0] = slip;
+            robot->last_advance_tick = tick;
+            drive_at(tick++);
+        }
+    };
+    slide(16);
     EXPECT_EQ(robot->throttle, 0);
-    for (int k = 0; k < 40; ++k) {
-        robot->front_tyre.depth = robot->rear_tyre.depth = 0.1f;
-        robot->front_tyre.slip_velocity[0] = 0;
-        robot->last_advance_tick = tick;
-        drive_at(tick++);
-    }
+    slide(0);
     EXPECT_EQ(robot->throttle, 1);
 }
 
