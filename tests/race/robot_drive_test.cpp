@@ -149,6 +149,13 @@ class robot_test : public bikes_test {
         robot->target_index = 1;
         robot->last_advance_tick = race_state.tick_count;
     }
+    // Clutch in, both brakes on, a foot down.
+    void expect_held() {
+        EXPECT_EQ(robot->clutch, 0);
+        EXPECT_EQ(robot->front_brake, 1);
+        EXPECT_EQ(robot->rear_brake, 1);
+        EXPECT_EQ(robot->dab, 1);
+    }
     // The robot's controls at the tick, the bike standing still.
     void drive_at(int tick) {
         race_state.tick_count = tick;
@@ -160,12 +167,9 @@ class robot_test : public bikes_test {
 
 TEST_F(robot_test, an_empty_plan_stands_still) {
     drive_at(20 * 128);
+    expect_held();
     EXPECT_EQ(robot->throttle, 0);
-    EXPECT_EQ(robot->clutch, 0);
-    EXPECT_EQ(robot->front_brake, 1);
-    EXPECT_EQ(robot->rear_brake, 1);
     EXPECT_EQ(robot->steer, 0);
-    EXPECT_EQ(robot->dab, 1);
     EXPECT_TRUE(robot->assist_flags & assist_auto_shift);
 }
 
@@ -177,10 +181,8 @@ TEST_F(robot_test, blips_on_the_gate_before_the_board) {
     bool first_pause = true;
     for (int tick = 0; tick < 5 * 128; ++tick) {
         drive_at(tick);
-        ASSERT_EQ(robot->clutch, 0);
-        ASSERT_EQ(robot->front_brake, 1);
-        ASSERT_EQ(robot->rear_brake, 1);
-        ASSERT_EQ(robot->dab, 1);
+        expect_held();
+        ASSERT_FALSE(HasFailure()) << tick;
         ASSERT_EQ(robot->gear, 1);
         ASSERT_FALSE(robot->assist_flags & assist_auto_shift);
         if (robot->throttle > 0) {
