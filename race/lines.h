@@ -104,6 +104,17 @@ int64_t expected_cost(const line_candidate& c);
 
 // The lap analysis. Candidate cost by type 0..3 (line_unusable when under the runs needed).
 int64_t candidate_cost(const line_candidate& c, int type);
+// The cheapest laps through a store by a cost per candidate and type (ticks): a closed chain
+// through the normal lap's segments, every step an allowed transition; a chain through the first
+// lap's segments leading into that lap's first line, and one leading into any line of that
+// segment. Ties keep the lower slot. The analysis runs it with candidate_cost.
+typedef int64_t (*line_cost_fn)(const line_candidate& c, int type);
+struct line_laps {
+    int64_t first_lap = line_no_chain, normal_lap = line_no_chain;
+    int64_t first_lap_any = line_no_chain;
+    std::vector<int> slots; // the chosen slot per segment, -1 where none
+};
+line_laps cheapest_laps(const line_store_record& store, line_cost_fn cost, int type = 0);
 // Candidate j of the next segment continues candidate i's curve at a compatible speed.
 int transition_allowed(const line_candidate& i, const line_candidate& j);
 // The centre (x, z) of the circle through three points in the horizontal plane; collinear

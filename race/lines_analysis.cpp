@@ -24,8 +24,8 @@ constexpr double spread_slack = 2;   // ft its first step may move off the circl
 constexpr double speed_drop = 15;    // ft/s slower the next line may start
 
 // The segment after s: the first lap runs into the normal lap, which runs into itself.
-int next_segment(int s) {
-    return s + 1 < (int)line_store.segments.size() ? s + 1 : line_store.first;
+int next_segment(const line_store_record& store, int s) {
+    return s + 1 < (int)store.segments.size() ? s + 1 : store.first;
 }
 
 // The circle each candidate's end lies on, and its radius; taken once per candidate.
@@ -58,8 +58,8 @@ struct step_table {
     bool allowed[line_slots][line_slots];
 };
 
-void fill_steps(int s, step_table* t) {
-    const line_segment &from = line_store.segments[s], &to = line_store.segments[next_segment(s)];
+void fill_steps(const line_store_record& store, int s, step_table* t) {
+    const line_segment &from = store.segments[s], &to = store.segments[next_segment(store, s)];
     for (int i = 0; i < line_slots; ++i) {
         curve_end e = end_of(from.slots[i]);
         for (int j = 0; j < line_slots; ++j)
@@ -67,27 +67,22 @@ void fill_steps(int s, step_table* t) {
     }
 }
 
-// Costs of every slot of segment s by type; no_cost for an empty slot.
-void slot_costs(int s, int type, int64_t out[line_slots]) {
+// Costs of every slot of segment s; no_cost for an empty slot.
+void slot_costs(const line_store_record& store, int s, line_cost_fn cost, int type,
+                int64_t out[line_slots]) {
     for (int i = 0; i < line_slots; ++i) {
-        const line_candidate& c = line_store.segments[s].slots[i];
-        out[i] = c.points.empty() ? no_cost : candidate_cost(c, type);
+        const line_candidate& c = store.segments[s].slots[i];
+        out[i] = c.points.empty() ? no_cost : cost(c, type);
     }
 }
 
-// The chain of one candidate per segment, its segments given, and its cost.
-struct lap_chain {
-    int64_t cost = no_cost;
-    std::vector<int> slots;
-};
-
-// The cheapest closed chain through the normal lap.
-lap_chain best_normal_lap(int type, const std::vector<step_table>& steps) {
-    int first = line_store.first, lap = line_store.lap;
+// The cheapest closed chain through the normal lap; its slots go into laps->slots.
+void best_normal_lap(const line_store_record& store, line_cost_fn cost, int type,
+                     const std::vector<step_table>& steps, line_laps* laps) {
+    int first = store.first, lap = store.lap;
     std::vector<std::array<int64_t, line_slots>> costs(lap), reach(lap);
     std::vector<std::array<int, line_slots>> from(lap);
-    for (int k = 0; k < lap; ++k) slot_costs(first + k, type, costs[k].data());
-    lap_chain best;
+    for (int k = 0; k < lap; ++k) slot_costs(store, first + k, cost, type, costs[k].data());
     for (int a = 0; a < line_slots; ++a) {
         if (costs[0][a] == no_cost) continue;
         reach[0].fill(no_cost);
@@ -109,51 +104,53 @@ lap_chain best_normal_lap(int type, const std::vector<step_table>& steps) {
             if (reach[lap - 1][i] != no_cost && back.allowed[i][a] &&
                 (end < 0 || reach[lap - 1][i] < reach[lap - 1][end]))
                 end = i;
-        if (end < 0 || reach[lap - 1][end] >= best.cost) continue;
-        best.cost = reach[lap - 1][end];
-        best.slots.assign(lap, 0);
+        if (end < 0 || reach[lap - 1][end] >= laps->normal_lap) continue;
+        laps->normal_lap = reach[lap - 1][end];
         for (int k = lap - 1, i = end; k >= 0; --k) {
-            best.slots[k] = i;
+            laps->slots[first + k] = i;
             if (k > 0) i = from[k][i];
         }
     }
-    return best;
 }
 
 // The cheapest chain through the first lap that leads into slot into of the normal lap's
-// first segment.
-lap_chain best_first_lap(int type, int into, const std::vector<step_table>& steps) {
-    int first = line_store.first;
-    lap_chain best;
-    if (first == 0) return best.cost = 0, best;
+// first segment (-1: into any of its lines); its slots go into slots when given.
+int64_t best_first_lap(const line_store_record& store, line_cost_fn cost, int type, int into,
+                       const std::vector<step_table>& steps, std::vector<int>* slots) {
+    int first = store.first;
+    if (first == 0) return 0;
+    const line_segment& after = store.segments[first];
     std::vector<std::array<int64_t, line_slots>> rest(first);
     std::vector<std::array<int, line_slots>> to(first);
     for (int k = first - 1; k >= 0; --k) {
         int64_t own[line_slots];
-        slot_costs(k, type, own);
+        slot_costs(store, k, cost, type, own);
         for (int i = 0; i < line_slots; ++i) {
             rest[k][i] = no_cost;
             if (own[i] == no_cost) continue;
-            if (k == first - 1) {
-                if (steps[k].allowed[i][into]) rest[k][i] = own[i];
-                continue;
-            }
-            for (int j = 0; j < line_slots; ++j)
-                if (rest[k + 1][j] != no_cost && steps[k].allowed[i][j] &&
-                    own[i] + rest[k + 1][j] < rest[k][i])
+            for (int j = 0; j < line_slots; ++j) {
+                if (!steps[k].allowed[i][j]) continue;
+                if (k == first - 1) {
+                    if ((into < 0 && !after.slots[j].points.empty()) || j == into) {
+                        rest[k][i] = own[i];
+                        break;
+                    }
+                } else if (rest[k + 1][j] != no_cost && own[i] + rest[k + 1][j] < rest[k][i]) {
                     rest[k][i] = own[i] + rest[k + 1][j], to[k][i] = j;
+                }
+            }
         }
     }
     int start = -1;
     for (int i = 0; i < line_slots; ++i)
         if (rest[0][i] != no_cost && (start < 0 || rest[0][i] < rest[0][start])) start = i;
-    if (start < 0) return best;
-    best.cost = rest[0][start];
-    for (int k = 0, i = start; k < first; ++k) {
-        best.slots.push_back(i);
-        if (k + 1 < first) i = to[k][i];
-    }
-    return best;
+    if (start < 0) return line_no_chain;
+    if (slots)
+        for (int k = 0, i = start; k < first; ++k) {
+            (*slots)[k] = i;
+            if (k + 1 < first) i = to[k][i];
+        }
+    return rest[0][start];
 }
 
 int chosen_id(int s, int slot) {
@@ -202,31 +199,36 @@ int transition_allowed(const line_candidate& i, const line_candidate& j) {
     return continues(end_of(i), i, j);
 }
 
+line_laps cheapest_laps(const line_store_record& store, line_cost_fn cost, int type) {
+    line_laps laps;
+    int segments = (int)store.segments.size();
+    if (store.lap <= 0 || store.first < 0 || segments != store.first + store.lap) return laps;
+    laps.slots.assign(segments, -1);
+    std::vector<step_table> steps(segments);
+    for (int s = 0; s < segments; ++s) fill_steps(store, s, &steps[s]);
+    best_normal_lap(store, cost, type, steps, &laps);
+    laps.first_lap_any = best_first_lap(store, cost, type, -1, steps, nullptr);
+    if (laps.normal_lap != line_no_chain)
+        laps.first_lap =
+            best_first_lap(store, cost, type, laps.slots[store.first], steps, &laps.slots);
+    return laps;
+}
+
 void lines_analyse() {
     int segments = (int)line_store.segments.size();
     for (int t = 0; t < line_cost_types; ++t) {
         line_store.best_ids[t].assign(segments, 0);
         line_store.first_lap_cost[t] = line_store.normal_lap_cost[t] = line_no_chain;
-    }
-    if (line_store.lap <= 0) return;
-    std::vector<step_table> steps(segments);
-    for (int s = 0; s < segments; ++s) fill_steps(s, &steps[s]);
-    for (int t = 0; t < line_cost_types; ++t) {
-        lap_chain normal = best_normal_lap(t, steps);
-        if (normal.slots.empty()) continue;
-        line_store.normal_lap_cost[t] = normal.cost;
-        for (int k = 0; k < line_store.lap; ++k)
-            line_store.best_ids[t][line_store.first + k] =
-                chosen_id(line_store.first + k, normal.slots[k]);
-        lap_chain first = best_first_lap(t, normal.slots[0], steps);
-        if (first.cost != no_cost) {
-            line_store.first_lap_cost[t] = first.cost;
-            for (int k = 0; k < (int)first.slots.size(); ++k)
-                line_store.best_ids[t][k] = chosen_id(k, first.slots[k]);
-        }
+        line_laps laps = cheapest_laps(line_store, candidate_cost, t);
+        if (laps.normal_lap == line_no_chain) continue;
+        line_store.normal_lap_cost[t] = laps.normal_lap;
+        line_store.first_lap_cost[t] = laps.first_lap;
+        for (int s = 0; s < segments; ++s)
+            if (laps.slots[s] >= 0) line_store.best_ids[t][s] = chosen_id(s, laps.slots[s]);
         if (lines_verbose()) {
-            if (first.cost != no_cost) log_printf("First lap: %f\n", first.cost * tick_length);
-            log_printf("Normal lap: %f\n", normal.cost * tick_length);
+            if (laps.first_lap != line_no_chain)
+                log_printf("First lap: %f\n", laps.first_lap * tick_length);
+            log_printf("Normal lap: %f\n", laps.normal_lap * tick_length);
         }
     }
 }
@@ -242,8 +244,8 @@ void line_goodness(int k, int type, double out[line_slots]) {
     step_table steps;
     for (int t = span - 1; t >= 0; --t) {
         int64_t own[line_slots];
-        slot_costs(segs[t], type, own);
-        fill_steps(segs[t], &steps);
+        slot_costs(line_store, segs[t], candidate_cost, type, own);
+        fill_steps(line_store, segs[t], &steps);
         const line_segment& after = line_store.segments[segs[t + 1]];
         for (int i = 0; i < line_slots; ++i) {
             rest[i] = no_cost;

@@ -10,43 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 namespace {
 
-constexpr int64_t unreached = std::numeric_limits<int64_t>::max() / 4;
 const char* const skill_names[] = {"novice", "amateur", "expert"};
-
-const line_candidate& candidate(const line_store_record& s, int k, int i) {
-    return s.segments[k].slots[i];
-}
 
 bool present(const line_candidate& c) {
     return !c.points.empty();
-}
-
-// The segment after k: the next one, or the normal lap's first after its last.
-int next_segment(const line_store_record& s, int k) {
-    return k + 1 < s.first + s.lap ? k + 1 : s.first;
-}
-
-// For each segment k, whether candidate i of it may be followed by candidate j of the next
-// (index i * line_slots + j).
-std::vector<std::vector<char>> transitions(const line_store_record& s) {
-    int total = s.first + s.lap;
-    std::vector<std::vector<char>> allowed(total, std::vector<char>(line_slots * line_slots, 0));
-    for (int k = 0; k < total; ++k) {
-        int n = next_segment(s, k);
-        for (int i = 0; i < line_slots; ++i) {
-            if (!present(candidate(s, k, i))) continue;
-            for (int j = 0; j < line_slots; ++j)
-                if (present(candidate(s, n, j)))
-                    allowed[k][i * line_slots + j] =
-                        transition_allowed(candidate(s, k, i), candidate(s, n, j)) != 0;
-        }
-    }
-    return allowed;
 }
 
 std::string seconds_text(int64_t ticks) {
@@ -89,86 +60,10 @@ void print_times(const char* what, const std::vector<double>& times) {
            sum / times.size(), *hi);
 }
 
-// The cheapest chain through the first lap's segments whose last line leads into line into of
-// the normal lap's first segment (-1: into any of them); its slots go to slots when given.
-int64_t first_lap_chain(const line_store_record& s, const std::vector<std::vector<char>>& allowed,
-                        int64_t (*cost)(const line_candidate& c), int into,
-                        std::vector<int>* slots) {
-    const int first = s.first;
-    if (first == 0) return 0;
-    auto may = [&](int k, int i, int j) { return allowed[k][i * line_slots + j] != 0; };
-    std::vector<std::vector<int64_t>> rest(first, std::vector<int64_t>(line_slots, unreached));
-    std::vector<std::vector<int>> ahead(first, std::vector<int>(line_slots, -1));
-    for (int k = first - 1; k >= 0; --k) {
-        for (int i = 0; i < line_slots; ++i) {
-            if (!present(candidate(s, k, i))) continue;
-            int64_t own = cost(candidate(s, k, i));
-            if (k == first - 1) {
-                for (int j = 0; j < line_slots; ++j)
-                    if ((into < 0 || j == into) && may(k, i, j)) {
-                        rest[k][i] = own, ahead[k][i] = j;
-                        break;
-                    }
-                continue;
-            }
-            for (int j = 0; j < line_slots; ++j)
-                if (rest[k + 1][j] < unreached && may(k, i, j) && own + rest[k + 1][j] < rest[k][i])
-                    rest[k][i] = own + rest[k + 1][j], ahead[k][i] = j;
-        }
-    }
-    int begin = -1;
-    for (int i = 0; i < line_slots; ++i)
-        if (rest[0][i] < unreached && (begin < 0 || rest[0][i] < rest[0][begin])) begin = i;
-    if (begin < 0) return line_no_chain;
-    if (slots)
-        for (int k = 0, at = begin; k < first; at = ahead[k][at], ++k) (*slots)[k] = at;
-    return rest[0][begin];
-}
-
 } // namespace
 
-int64_t recorded_cost(const line_candidate& c) {
+int64_t recorded_cost(const line_candidate& c, int) {
     return c.rec_time1;
-}
-
-lap_chains cheapest_laps(const line_store_record& s, int64_t (*cost)(const line_candidate& c)) {
-    lap_chains out;
-    const int first = s.first, lap = s.lap, total = first + lap;
-    if (lap <= 0 || first < 0 || (int)s.segments.size() != total) return out;
-    out.slots.assign(total, -1);
-    std::vector<std::vector<char>> allowed = transitions(s);
-    auto may = [&](int k, int i, int j) { return allowed[k][i * line_slots + j] != 0; };
-    // The normal lap: from each candidate of its first segment round to one that leads back.
-    const int last = first + lap - 1;
-    for (int start = 0; start < line_slots; ++start) {
-        if (!present(candidate(s, first, start))) continue;
-        std::vector<int64_t> reach(line_slots, unreached);
-        reach[start] = cost(candidate(s, first, start));
-        std::vector<std::vector<int>> back(lap, std::vector<int>(line_slots, -1));
-        for (int m = 1; m < lap; ++m) {
-            int k = first + m;
-            std::vector<int64_t> next(line_slots, unreached);
-            for (int j = 0; j < line_slots; ++j) {
-                if (!present(candidate(s, k, j))) continue;
-                for (int i = 0; i < line_slots; ++i) {
-                    if (reach[i] >= unreached || !may(k - 1, i, j)) continue;
-                    int64_t c = reach[i] + cost(candidate(s, k, j));
-                    if (c < next[j]) next[j] = c, back[m][j] = i;
-                }
-            }
-            reach = next;
-        }
-        for (int i = 0; i < line_slots; ++i) {
-            if (reach[i] >= unreached || !may(last, i, start) || reach[i] >= out.normal_lap)
-                continue;
-            out.normal_lap = reach[i];
-            for (int m = lap - 1, at = i; m >= 0; at = back[m][at], --m) out.slots[first + m] = at;
-        }
-    }
-    out.first_lap_any = first_lap_chain(s, allowed, cost, -1, nullptr);
-    if (out.normal_lap < line_no_chain)
-        out.first_lap = first_lap_chain(s, allowed, cost, out.slots[first], &out.slots);
-    return out;
 }
 
 int skill_from_name(const std::string& name) {
@@ -232,7 +127,7 @@ void lines_report(const std::string& track, int skill, int bikes) {
     for (int t = 0; t < line_cost_types; ++t)
         printf(" %9s", seconds_text(s.normal_lap_cost[t]).c_str());
     printf("\n");
-    lap_chains recorded = cheapest_laps(s, recorded_cost);
+    line_laps recorded = cheapest_laps(s, recorded_cost);
     printf("  laps of recorded times (s; each line's own time through its segment, along the "
            "cheapest\n  chain of lines that continue one another):\n    normal lap %s, first lap "
            "%s (%s into any line of the normal lap)\n",

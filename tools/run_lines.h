@@ -8,18 +8,9 @@
 #include <cstdint>
 #include <string>
 
-// The cheapest laps through a store by a cost per candidate (ticks): a closed chain through the
-// normal lap's segments, every step an allowed transition, and a chain through the first lap's
-// segments leading into that lap's first candidate (and one leading into any candidate of that
-// segment). line_no_chain when there is none; the chosen slots per segment, -1 where none.
-struct lap_chains {
-    int64_t first_lap = line_no_chain, normal_lap = line_no_chain;
-    int64_t first_lap_any = line_no_chain;
-    std::vector<int> slots;
-};
-lap_chains cheapest_laps(const line_store_record& store, int64_t (*cost)(const line_candidate& c));
 // A candidate's own time through its segment, as recorded (ticks).
-int64_t recorded_cost(const line_candidate& c);
+// (cheapest_laps of race/lines.h takes it.)
+int64_t recorded_cost(const line_candidate& c, int type);
 
 // The skill names of the lines files, 0..2; -1 for another name.
 int skill_from_name(const std::string& name);

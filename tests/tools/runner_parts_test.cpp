@@ -138,7 +138,7 @@ line_store_record three_segments() {
 
 TEST(cheapest_laps, chain_only_lines_that_continue_one_another) {
     line_store_record s = three_segments();
-    lap_chains laps = cheapest_laps(s, recorded_cost);
+    line_laps laps = cheapest_laps(s, recorded_cost);
     // Normal lap: 100 + 150 beats 50 + 300 (the 5 ft line alone continues the 5 ft one); the
     // first lap's 10-tick line is 5 ft aside of the normal lap's first.
     EXPECT_EQ(laps.normal_lap, 250);
@@ -157,7 +157,7 @@ TEST(cheapest_laps, a_lap_that_does_not_close_is_none) {
     line_candidate drift = straight(40, 0, 150);
     for (int k = 0; k < (int)drift.points.size(); ++k) drift.points[k].z = 0.8f * k;
     s.segments[2].slots[2] = drift;
-    lap_chains laps = cheapest_laps(s, recorded_cost);
+    line_laps laps = cheapest_laps(s, recorded_cost);
     EXPECT_EQ(laps.normal_lap, line_no_chain);
     EXPECT_EQ(laps.first_lap, line_no_chain);
     EXPECT_EQ(laps.first_lap_any, 80); // the 5 ft line of the normal lap is gone
