@@ -35,10 +35,6 @@ const bike* player_bike() {
     return nullptr;
 }
 
-int tick_at(const bike* b, int gate) {
-    return gate >= 0 && gate < (int)b->gate_ticks.size() ? b->gate_ticks[gate] : -1;
-}
-
 void frame_position(const bike* b, double out[3]) {
     out[0] = out[1] = out[2] = 0;
     if (!b->body[frame_body]) return;
@@ -65,7 +61,7 @@ int line_cost_type(const bike* b) {
     const bike* player = player_bike();
     if (player && player != b && race_state.rider_count >= 2) {
         int last = std::min(player->gates_passed, b->gates_passed) - 1;
-        int mine = tick_at(b, last), theirs = tick_at(player, last);
+        int mine = gate_tick(b, last), theirs = gate_tick(player, last);
         if (mine >= 0 && theirs >= 0) lead = std::max(theirs - mine, 0);
     }
     return lead * tick_length <= p.lead_limit ? p.near_type : p.far_type;

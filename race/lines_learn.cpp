@@ -24,10 +24,6 @@ constexpr float same_speed = 1.0f / 16;  // ft/s
 constexpr int overflowed = 2;            // a recorded_crashed value: the buffer ran full
 constexpr int crash_carry_ticks = 128;   // a crash this soon after a gate blames that line too
 
-int gate_tick(const bike* b, int gate) {
-    return gate >= 0 && gate < (int)b->gate_ticks.size() ? b->gate_ticks[gate] : -1;
-}
-
 // The tick of counting gate c; the start for the one before the first.
 int counting_tick(const bike* b, const timing_gates& g, int c) {
     if (c < 0) return race_state.start_tick;
@@ -148,8 +144,8 @@ void at_counting_gate(bike* b, const timing_gates& g, bool in_order) {
     b->recorded_crashed[c & 1] = 0;
 }
 
+// A robot's crash blames the line it followed here, and the last one's too just after a gate.
 void crash_noted(bike* b, int c) {
-    b->recorded_crashed[c & 1] = 1;
     if (!b->autopilot) return;
     add_crash(c, b->followed_ids[ring(c)]);
     int last = gate_tick(b, b->gates_passed - 1);
@@ -159,6 +155,10 @@ void crash_noted(bike* b, int c) {
 }
 
 } // namespace
+
+int gate_tick(const bike* b, int gate) {
+    return gate >= 0 && gate < (int)b->gate_ticks.size() ? b->gate_ticks[gate] : -1;
+}
 
 void lines_step(bike* b, const line_point& sample, int crashed) {
     const timing_gates* g = race_timing.gates;
@@ -180,7 +180,7 @@ void lines_step(bike* b, const line_point& sample, int crashed) {
     if (b->finished) return;
     int c = counting_gates_before(*g, b->gates_passed);
     if (crashed && !b->lines_crash_seen) crash_noted(b, c);
-    // Still off the bike past a gate: that segment is no line either.
+    // A segment the rider fell in, or rode into still off the bike, is no line.
     if (crashed) b->recorded_crashed[c & 1] = 1;
     b->lines_crash_seen = crashed != 0;
     if (b->autopilot || race_state.tick_count % line_record_ticks != 0) return;

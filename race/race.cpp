@@ -1,5 +1,5 @@
-// race/race.cpp — racing. Demos, series and robots come with their own modules; until then
-// nothing is recorded or learned.
+// race/race.cpp — racing: what demos and the points series will do, until their modules come,
+// and the straggler rule of the tick.
 #include "race/race.h"
 
 #include "core/race_state.h"
