@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -64,6 +65,33 @@ unsigned pair_hits(bike* a, bike* b, int mode, unsigned hits[bike_body_count]) {
     return parts;
 }
 
+// ft added to the bike's reach when objects' spheres are picked, against rounding at the edge.
+constexpr double reach_margin = 1.0 / 64;
+
+// An object's spheres where it stands, kept while it stays there: a fence is placed once for the
+// race, a flap again each tick it falls. The entry is only used for the same shape in the same
+// pose, so a stale one after a track load is placed again.
+struct placement {
+    shape placed;
+    dReal pose[15];
+};
+
+const shape* placed_object(const statue_object* o, const shape* loaded, vec3 origin,
+                           const object_matrix& turn) {
+    static std::unordered_map<const statue_object*, placement> cache;
+    if (cache.size() > 8192) cache.clear(); // many track loads: start again
+    placement& e = cache[o];
+    const vec3* c = turn.columns;
+    const dReal pose[15] = {c[0].x, c[1].x, c[2].x, 0, c[0].y,   c[1].y,   c[2].y,  0,
+                            c[0].z, c[1].z, c[2].z, 0, origin.x, origin.y, origin.z};
+    if (e.placed.source == loaded && memcmp(e.pose, pose, sizeof pose) == 0) return &e.placed;
+    e.placed.source = loaded;
+    e.placed.bound = loaded->bound;
+    memcpy(e.pose, pose, sizeof pose);
+    shape_place(&e.placed, pose + 12, pose);
+    return &e.placed;
+}
+
 void raise_knock(bike* b, float value) {
     b->knock = std::max(b->knock, value);
 }
@@ -108,26 +136,40 @@ int bike_object_contacts(bike* b, const statue_object& o, const object_matrix& t
     if (!loaded || !bike_in_world(b)) return 0;
     vec3 origin = {o.entry.position[0], o.world_y, o.entry.position[2]};
     if (!bike_shapes_fresh) bike_place_shapes(b);
-    vec3 between = origin - position(b, frame_body);
+    vec3 frame = position(b, frame_body);
+    vec3 between = origin - frame;
     double reach = b->reach + loaded->bound;
     if (!(dot(between, between) < reach * reach)) return 0;
-    // The object's spheres where it stands now; a flap turns as it falls.
-    static shape placed;
-    placed.source = loaded;
-    placed.bound = loaded->bound;
-    const vec3* c = turn.columns;
-    const dReal p[3] = {origin.x, origin.y, origin.z};
-    const dReal m[12] = {c[0].x, c[1].x, c[2].x, 0,      c[0].y, c[1].y,
-                         c[2].y, 0,      c[0].z, c[1].z, c[2].z, 0};
-    shape_place(&placed, p, m);
+    const shape* placed = placed_object(&o, loaded, origin, turn);
+    // Only the object's spheres within the bike's reach can touch any of its bodies or tyres;
+    // the rest are left out in their order, so the contacts come out as with the whole shape.
+    double bike_reach = b->reach;
+    for (int k : {front_wheel_body, rear_wheel_body}) {
+        const tyre_contact* t = tyre_of(b, k);
+        if (t->body)
+            bike_reach = std::max(bike_reach, length(position(b, k) - frame) + t->ring_radius +
+                                                  t->section_radius);
+    }
+    bike_reach += reach_margin;
+    static shape near;
+    near.source = placed->source;
+    near.bound = placed->bound;
+    near.spheres.clear();
+    for (const shape_sphere& sp : placed->spheres) {
+        vec3 d = vec3{sp.centre.x, sp.centre.y, sp.centre.z} - frame;
+        double r = sp.radius + bike_reach;
+        if (dot(d, d) < r * r) near.spheres.push_back(sp);
+    }
+    if (near.spheres.empty()) return 0;
+    near.sphere_count = (int)near.spheres.size();
     int touching = 0;
     for (int k = 0; k < bike_body_count; ++k) {
         if (is_wheel(k)) {
-            touching |= tyre_shape_contact(&placed, origin, nullptr, tyre_of(b, k));
+            touching |= tyre_shape_contact(&near, origin, nullptr, tyre_of(b, k));
             continue;
         }
-        if (!shape_pair_contacts(&b->placed[k], position(b, k), b->body[k], &placed, origin,
-                                 nullptr, 0))
+        if (!shape_pair_contacts(&b->placed[k], position(b, k), b->body[k], &near, origin, nullptr,
+                                 0))
             continue;
         touching = 1;
         if (k == rider_body)
