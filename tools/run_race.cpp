@@ -9,6 +9,7 @@
 #include "resources/files.h"
 #include "track/track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 
 namespace {
 
+// s after the drop a robot reacts and launches straight ahead, steering only from then on.
+constexpr double launch_seconds = 2.25;
 constexpr double lap_agreement = 0.5; // s a full lap may differ between the two measures
 constexpr double line_step = 1;       // ft between the line rider's samples
 
@@ -49,8 +52,20 @@ void race_drive(bike* b, line_rider* r) {
         bike_set_dab(b, 1);
         return;
     }
+    double t = seconds_since_drop(race_state.tick_count);
     bike_set_dab(b, 0);
-    line_ride(b, r, seconds_since_drop(race_state.tick_count));
+    line_ride(b, r, t);
+    if (t < launch_seconds) {
+        // Straight off the gate as the robots launch, the clutch out over a quarter second:
+        // the first points of the lines laid here are where a robot from this place rides.
+        float out = (float)std::min(t * 4, 1.0);
+        bike_set_throttle(b, 1);
+        bike_set_clutch(b, out);
+        bike_set_front_brake(b, 0);
+        bike_set_rear_brake(b, 0);
+        bike_set_steer(b, 0);
+        bike_set_dab(b, 1 - out);
+    }
 }
 
 void count_gates_and_learn(int bikes) {
@@ -90,6 +105,13 @@ int race_over() {
 }
 
 int race_run_done(const race_run& run) {
+    if (run.stop_gates > 0) {
+        for (size_t s = 0; s < run.lap_ends.size() && s < (size_t)slot_count; ++s) {
+            const bike* b = race_state.slots[s].bike;
+            if (b && b->gates_passed < run.stop_gates) return 0;
+        }
+        return !run.lap_ends.empty();
+    }
     if (!race_over()) return 0;
     for (const std::vector<double>& ends : run.lap_ends)
         if ((int)ends.size() < race_timing.race_laps) return 0;

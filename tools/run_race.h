@@ -14,6 +14,7 @@ struct race_run {
     // Per bike, the seconds after the drop at which the rider's own measure ended each lap.
     std::vector<std::vector<double>> lap_ends;
     double finish_along = -1; // ft along the lap of the gate ending a lap; -1 before the start
+    int stop_gates = 0;       // above 0: the run ends once every rider has passed this many gates
 };
 
 // Points the user home (and so "@results.txt" and the lines files) at the folder; call before

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "race/race.h"
+#include "race/timing.h"
 #include "resources/images.h"
 #include "tools/mkdata/rabbithill_layout.h"
 #include "tools/run_events.h"
@@ -19,8 +20,10 @@
 #include "tools/run_line.h"
 #include "tools/run_lines.h"
 #include "tools/run_race.h"
+#include "tools/run_robots.h"
 #include "tools/run_scenes.h"
 #include "tools/run_script.h"
+#include "track/race_start.h"
 #include "track/terrain.h"
 #include "track/track.h"
 
@@ -65,17 +68,26 @@ const char* const usage =
     "  --robots N        a race of N robots (1..40) riding the track's racing lines on their\n"
     "                    own, no player among them; with --laps N the run ends when the\n"
     "                    results are final\n"
-    "  --laps N          with --follow-line or --robots: a race of N laps (1..99); the riders wait "
-    "for the\n"
-    "                    gate, the gates are counted, and the run ends when the results are\n"
-    "                    final and every rider has ridden the laps by its own measure too (the\n"
-    "                    time limit is long enough unless --seconds is given); prints the order,\n"
-    "                    the lap times and \"@results.txt\". --race-laps N is the same\n"
+    "  --laps N          with --follow-line or --robots: a race of N laps (1..99); the\n"
+    "                    riders wait for the gate, the gates are counted, and the run ends\n"
+    "                    when the results are final and every rider has ridden the laps by its\n"
+    "                    own measure too (the time limit is long enough unless --seconds is\n"
+    "                    given); prints the order, the lap times and \"@results.txt\".\n"
+    "                    --race-laps N is the same\n"
+    "  --gates N         with --follow-line and --laps: the run ends once every rider has\n"
+    "                    passed N gates, the lines of the segments before the last of them\n"
+    "                    laid down\n"
+    "  --place N         the first bike stands on grid place N (1..40), the others on the\n"
+    "                    places after it: lines laid from every place of the gate\n"
     "  --drop S          the start gate drops S seconds after the reset, not at the time the\n"
     "                    reset drew (13 to 15 s)\n"
     "  --home DIR        the user home the results and lines files go to (DIR/Tarvik/), and\n"
     "                    the lines come from; default the user's own (--results-home DIR is the\n"
     "                    same)\n"
+    "  --check-robots    with --robots: each robot's crashes, recoveries and longest\n"
+    "                    standstill and its best later lap against the analysed lap; status 1\n"
+    "                    when one did not finish, stood over 19 s or was 15 % slower, or the\n"
+    "                    field crashed more than once a lap\n"
     "  --skill NAME      the robots' skill, novice, amateur or expert (default), which names\n"
     "                    the lines file: DIR/Tarvik/TRACK/lines_NAME\n"
     "  --learn           write the lines the riders laid down (added to those the file held)\n"
@@ -96,10 +108,12 @@ struct options {
     std::string laps_option = "--laps";    // as given, for its messages
     std::vector<script_line> script_lines; // a script file's
     int bikes = 1, race_laps = 0;
-    int robots = 0; // a race of robots driving themselves
+    int place = 1;      // the first bike's grid place
+    int stop_gates = 0; // above 0: a race run ends once every rider has passed this many gates
+    int robots = 0;     // a race of robots driving themselves
     int skill = 2;
     bool bikes_given = false, seconds_given = false;
-    bool learn = false, lines_report = false;
+    bool learn = false, lines_report = false, check_robots = false;
     double seconds = 10;
     double pace = 1;  // the follow-line riders' speed factors times this
     double drop = -1; // s; negative: when the reset has the gate drop
@@ -163,6 +177,18 @@ int parse_options(int argc, char** argv, options* o) {
             }
         } else if (a == "--follow-line") {
             o->follow_line = true;
+        } else if (a == "--gates" && has_value) {
+            o->stop_gates = atoi(argv[++k]);
+            if (o->stop_gates < 1) {
+                fprintf(stderr, "tarvik-run: --gates must be 1 or more\n");
+                return 0;
+            }
+        } else if (a == "--place" && has_value) {
+            o->place = atoi(argv[++k]);
+            if (o->place < 1 || o->place > start_grid_places) {
+                fprintf(stderr, "tarvik-run: --place must be 1 to %d\n", start_grid_places);
+                return 0;
+            }
         } else if (a == "--robots" && has_value) {
             o->robots = atoi(argv[++k]);
             if (o->robots < 1 || o->robots > start_grid_places) {
@@ -193,6 +219,8 @@ int parse_options(int argc, char** argv, options* o) {
             o->learn = true;
         } else if (a == "--lines-report") {
             o->lines_report = true;
+        } else if (a == "--check-robots") {
+            o->check_robots = true;
         } else if (a == "--startup-setup") {
             o->startup_setup = true;
         } else if (a == "--key-rider") {
@@ -246,11 +274,20 @@ int parse_options(int argc, char** argv, options* o) {
         fprintf(stderr, "tarvik-run: --bikes must be 1 to %d\n", start_grid_places);
         return 0;
     }
+    if (o->place + o->bikes - 1 > start_grid_places) {
+        fprintf(stderr, "tarvik-run: %d bikes from place %d do not fit the %d places\n", o->bikes,
+                o->place, start_grid_places);
+        return 0;
+    }
     const bool builtin = builtin_script_bikes(o->script, &fewest) != 0;
     if (!o->script.empty() && !builtin && !read_script(o->script, o->bikes, &o->script_lines))
         return 0;
     // The line riders' own script implies them.
     if (o->script == "follow-line" || script_has_follow(o->script_lines)) o->follow_line = true;
+    if (o->stop_gates > 0 && !(o->follow_line && o->race_laps > 0)) {
+        fprintf(stderr, "tarvik-run: --gates needs --follow-line and --laps\n");
+        return 0;
+    }
     // Its laps are the riders' of a new installation: with the values a bike is created with
     // the line rider falls in the whoops.
     if (o->script == "follow-line") o->startup_setup = true;
@@ -379,14 +416,15 @@ int reset_track(const options& o) {
 }
 
 // Where each rider stands after the reset: the row behind the gate and the place in it.
-void print_grid(int bikes) {
+void print_grid(int bikes, int first_place) {
     int places = std::max((int)current_track.gates.places.size(), 1);
     printf("start gate of %d places, riders in rows behind it:\n", places);
     for (int n = 0; n < bikes; ++n) {
         const bike* b = race_state.slots[n].bike;
         const dReal* p = dBodyGetPosition(b->body[frame_body]);
+        int at = first_place - 1 + n;
         printf("  bike %d (%s, %s): row %d place %d at %.2f %.2f %.2f\n", n + 1, b->number_text,
-               b->info.name.c_str(), n / places + 1, n % places + 1, p[0], p[1], p[2]);
+               b->info.name.c_str(), at / places + 1, at % places + 1, p[0], p[1], p[2]);
     }
 }
 
@@ -486,7 +524,14 @@ int main(int argc, char** argv) {
         // lay down lines.
         if (!o.robots)
             for (bike* b : bikes) b->autopilot = 0;
-        print_grid(o.bikes);
+        // Moved along the gate: each bike where the slot place - 1 later would stand.
+        if (o.place > 1)
+            for (int n = 0; n < o.bikes; ++n) {
+                slot_place p = start_place_for_slot(current_track.gates, o.place - 1 + n,
+                                                    current_track.ground_terrain.world_size);
+                place_rider(bikes[n], p.x, p.z, p.heading);
+            }
+        print_grid(o.bikes, o.place);
         if (o.drop >= 0) race_state.start_tick = (int)std::lround(o.drop / tick_length);
     }
     // The reset gave the player's bike the player's setup; every bike rides either the
@@ -524,12 +569,15 @@ int main(int argc, char** argv) {
     size_t next_line = 0;
     crash_watch crashes;
     crash_watch_start(&crashes, bikes);
+    robot_watch robots;
+    robot_watch_start(&robots, bikes);
     gate_watch gate;
     const bool watch_gate = o.script == "gate-rush";
     double start = time_now_seconds();
     long tick = 0;
     const bool racing = o.race_laps > 0;
     race_run race;
+    race.stop_gates = o.stop_gates;
     std::vector<bike*> colliding;
     long contacts_total = 0;
     int contacts_most = 0;
@@ -572,6 +620,7 @@ int main(int argc, char** argv) {
             bike_post_step(b, 0);
         }
         crash_watch_after_post_step(&crashes, bikes, race_state.tick_count);
+        if (o.robots) robot_watch_tick(&robots, bikes, race_state.tick_count);
         if (watch_gate) gate_watch_tick(&gate, bikes, race_state.tick_count);
         if (racing) {
             race_after_post_step(o.bikes, riders, &race);
@@ -600,6 +649,7 @@ int main(int argc, char** argv) {
         if (!key_report(key_riders, tick * tick_length)) status = 1;
     }
     if (racing && !race_report(o.bikes, race)) status = 1;
+    if (o.robots && o.check_robots && !robot_report(robots, bikes)) status = 1;
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;
     if (!flat && !lines_write_back(o.track, o.skill)) status = 1;

@@ -121,6 +121,26 @@ TEST(tarvik_run, race_waits_for_the_gate_and_counts_gates) {
     EXPECT_NE(error.find("--race-laps needs --follow-line"), std::string::npos) << error;
 }
 
+// A rider from a place further along the gate, as the lines of every place are laid: the
+// run ends once it has passed the gates asked for, long before its time is up.
+TEST(tarvik_run, rider_from_a_later_place_stops_at_the_gates_asked_for) {
+    std::string out, error, home = make_temp_folder();
+    run("--follow-line --race-laps 1 --startup-setup --drop 0 --place 12 --gates 1 --seconds 10 "
+        "--results-home " +
+            home,
+        &out, &error);
+    EXPECT_NE(out.find("bike 1 (999, 450sxf(2013)): row 1 place 12 at"), std::string::npos) << out;
+    EXPECT_NE(out.find("  1. bike 1 (999): 1 gates, 0 laps\n"), std::string::npos) << out;
+    std::smatch ticks;
+    ASSERT_TRUE(std::regex_search(out, ticks, std::regex("([0-9]+) ticks \\(")));
+    EXPECT_LT(std::stoi(ticks[1]), 10 * 128) << out;
+    EXPECT_EQ(run("--place 40 --bikes 2", &out, &error), 2);
+    EXPECT_NE(error.find("2 bikes from place 40 do not fit the 40 places"), std::string::npos)
+        << error;
+    EXPECT_EQ(run("--gates 2 --seconds 0", &out, &error), 2);
+    EXPECT_NE(error.find("--gates needs --follow-line and --laps"), std::string::npos) << error;
+}
+
 } // namespace
 
 namespace {
