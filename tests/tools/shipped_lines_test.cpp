@@ -64,9 +64,7 @@ TEST_F(shipped_lines, fit_rabbithill_with_a_line_on_every_segment_for_every_skil
 
 // The analysis names a line of 5 runs or more on every segment, for the robots' cautious and
 // their bolder costs alike, so that the robots ride proven laps from the first race on.
-// Off while the robots' runs through the first two segments of the first lap are never
-// counted (a robot is judged off its plan at the first gate): make lines cannot prove them.
-TEST_F(shipped_lines, DISABLED_give_a_lap_of_proven_lines_for_every_skill) {
+TEST_F(shipped_lines, give_a_lap_of_proven_lines_for_every_skill) {
     for (int skill = 0; skill < 3; ++skill) {
         SCOPED_TRACE(skill);
         ASSERT_NO_FATAL_FAILURE(load_lines(skill, gates));
