@@ -3,6 +3,12 @@
 #include "render/race_display.h"
 #include "render/render.h"
 
+#include "render/ground.h"
+#include "render/lapping_bar.h"
+#include "render/results_table.h"
+#include "track/terrain.h"
+#include "track/track.h"
+
 #include "bike/bike.h"
 #include "core/bike_setup.h"
 #include "core/race_state.h"
@@ -17,9 +23,12 @@
 #include "render/text.h"
 #include "resources/textures.h"
 
+#include <ode/ode.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -133,6 +142,18 @@ void draw_caption(const rider_panel_values& v) {
     gl.PopMatrix();
 }
 
+// The lean of the ground under the bike's main body, in its own frame; 0 without a body.
+double ground_lean(const bike* b) {
+    dBodyID body = b->body[frame_body];
+    if (!body) return 0;
+    const dReal* p = dBodyGetPosition(body);
+    vec3 n;
+    terrain_face_normal(&current_track.ground_terrain, p[0], p[2], &n);
+    dVector3 local;
+    dBodyVectorFromWorld(body, n.x, n.y, n.z, local);
+    return lean_angle(local[0], local[1]);
+}
+
 } // namespace
 
 double gate_gap_seconds(const rider_gates& self, const rider_gates& other) {
@@ -175,13 +196,23 @@ void rider_panel_gather(int slot, rider_panel_values* v) {
     v->laps_done = completed_laps(b);
     int count = race_order_count();
     std::vector<rider_gates> order(count);
+    std::vector<lapping_rider> lapping(count);
     int index = -1;
     for (int i = 0; i < count; ++i) {
-        const bike* r = race_state.slots[race_order_slot(i)].bike;
+        const rider_slot& rs = race_state.slots[race_order_slot(i)];
+        const bike* r = rs.bike;
         int passed = r ? std::min(r->gates_passed, (int)r->gate_ticks.size()) : 0;
         order[i] = {passed, r ? r->gate_ticks.data() : nullptr};
+        lapping[i] = {rs.kind == rider_local ? bike_setup.number
+                      : r                    ? r->number_text
+                                             : "",
+                      passed, order[i].ticks, passed};
         if (race_order_slot(i) == slot) index = i;
     }
+    if (index >= 0)
+        v->lapping = lapping_text(lapping.data(), count, index, first_lap_gates(), lap_gates());
+    v->lean_shown = b && !std::strcmp(choice_name(&bike_setup.lean_indicator), "Yes");
+    if (v->lean_shown) v->lean = ground_lean(b);
     v->place = index >= 0 ? index + 1 : 1;
     v->gap = index >= 0 ? pit_board_gap(order.data(), count, index) : 0;
     if (race_state.time_trial) {
@@ -205,8 +236,14 @@ void rider_panel_draw(const rider_panel_values& v) {
     if (v.has_bike) {
         draw_tachometer(v);
         draw_pit_board(v);
+        lapping_bar_draw(v.lapping);
+        if (v.lean_shown) lean_indicator_draw(v.lean);
     }
     draw_caption(v);
+}
+
+int fps_of_step(double longest_step) {
+    return longest_step > 0 ? (int)(1 / longest_step) : 0;
 }
 
 void race_overlay_draw(double* shortest_step, double* longest_step) {
@@ -215,7 +252,10 @@ void race_overlay_draw(double* shortest_step, double* longest_step) {
     overlay_grid(overlay_rows);
     int row = 0;
     char text[160];
-    int fps = *longest_step > 0 ? (int)(1 / *longest_step) : 0;
+    results_table table = results_table_gather(race_state.viewed_slot);
+    gl.PushMatrix();
+    if (results_table_draw(table, overlay_rows)) gl.Translatef(results_table_width + 0.5f, 0, 0);
+    int fps = fps_of_step(*longest_step);
     *shortest_step = 1;
     *longest_step = 0;
     if (e.draw_fps) {
@@ -242,6 +282,7 @@ void race_overlay_draw(double* shortest_step, double* longest_step) {
         stat_counts[0] = render_stats.ground_triangles;
         stat_counts[1] = render_stats.model_triangles;
         stat_counts[2] = render_stats.billboards;
+        stat_counts[3] = ground_stats.decals_drawn;
         stat_counts[4] = render_stats.texture_binds;
         stat_counts[5] = shader_switch_count() - shader_switches_before;
         for (int i = 0; i < 6; ++i) {
@@ -255,6 +296,7 @@ void race_overlay_draw(double* shortest_step, double* longest_step) {
     shader_switches_before = shader_switch_count();
     for (int i = message_ring.count - 1; i >= 0; --i)
         if (const char* line = message_visible_line(i)) overlay_line(&row, line);
+    gl.PopMatrix();
     overlay_end();
 }
 

@@ -33,6 +33,9 @@ struct rider_panel_values {
     double seconds_since_reset = 0;
     std::string caption;     // the track's name
     std::string race_length; // "5 laps", "10 minutes", "10 minutes + 2 laps"
+    std::string lapping;     // the riders about to lap this one; "" for no bar
+    int lean_shown = 0;      // the player asked for the lean indicator
+    double lean = 0;         // rad of the ground under the bike, positive to the right
 };
 
 // What the viewed slot's panel shows, from its bike, the race and the player's setup.
@@ -42,5 +45,8 @@ std::string race_length_text(int laps, int time_limit_ticks);
 // The panel of one rider; the tachometer's, shifter's and pit board's pictures by name.
 void rider_panel_draw(const rider_panel_values& v);
 
-// The overlay's status lines; the frame steps are read for the FPS line and reset.
+// The FPS line's number for the longest frame step since the last overlay; 0 for no step.
+int fps_of_step(double longest_step);
+// The overlay's results table and status lines; the frame steps are read for the FPS line
+// and reset.
 void race_overlay_draw(double* shortest_step, double* longest_step);
