@@ -5,6 +5,7 @@
 
 #include "core/bike_setup.h"
 #include "render/race_display.h"
+#include "render/results_table.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,53 @@ TEST_F(race_test, RiderPanelOfAnEmptySlot) {
     EXPECT_EQ(v.last_lap_ticks, 0);
     EXPECT_EQ(v.best_lap_ticks, 0);
     EXPECT_EQ(v.place, 1);
+}
+
+// The table and the bar from the race itself: while only the leader has taken the flag the
+// table is unofficial with his row alone; a rider coming up to lap the viewed one shows on the
+// bar, and nobody does on the viewed rider's first lap.
+TEST_F(race_test, ResultsTableFromTheRace) {
+    add_rider(0, "1");
+    add_rider(1, "22");
+    add_rider(2, "333");
+    begin(2);
+    ride_gates(0, 0, 10, 2000, 100); // two laps: the flag
+    ride_gates(1, 0, 4, 2010, 110);  // the flag waits at the end of his first lap
+    ride_gates(2, 0, 3, 2020, 120);  // still on the first lap
+    recompute_results();
+    ASSERT_TRUE(rider_finished(race_order_slot(0)));
+    ASSERT_FALSE(race_timing.results_final);
+    results_table t = results_table_gather(1);
+    EXPECT_TRUE(t.shown);
+    EXPECT_EQ(t.title, "Unofficial Results");
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.rows[0].number, "1");
+    EXPECT_EQ(t.rows[0].laps, 2);
+    EXPECT_EQ(t.rows[0].gap, 0);
+    EXPECT_FALSE(t.rows[0].viewed);
+}
+
+TEST_F(race_test, LappingBarFromTheRace) {
+    add_rider(0, "1");
+    add_rider(1, "22");
+    add_rider(2, "333");
+    begin(3);
+    ride_gates(0, 0, 10, 2000, 100);
+    ride_gates(1, 0, 6, 2010, 110);
+    ride_gates(2, 0, 3, 2020, 120); // still on the first lap
+    recompute_results();
+    // Rider 22 passed gate 6 at 2670 and gate 5 at 2560; the leader passed gate 10, the same
+    // place as gate 5, at 3000: 3.4 s later, too late for the bar. Gate 6's place (gate 11)
+    // is reached 1 s after him.
+    rider_panel_values v;
+    rider_panel_gather(1, &v);
+    EXPECT_EQ(v.lapping, "");
+    ride(0, race_gate_checkpoint(11), 2670 + 128);
+    recompute_results();
+    rider_panel_gather(1, &v);
+    EXPECT_EQ(v.lapping, " 1 (1.0) ");
+    rider_panel_gather(2, &v);
+    EXPECT_EQ(v.lapping, "") << "on the first lap";
 }
 
 } // namespace
