@@ -3,14 +3,18 @@
 // its lines, and the caption fades. The pictures are kept as rider_panel_*.png.
 #include "platform/gl.h"
 #include "platform/window.h"
+#include "render/lapping_bar.h"
 #include "render/race_display.h"
 #include "render/render.h"
+#include "render/results_table.h"
+#include "render/text.h"
 #include "resources/textures.h"
 #include "support/game_folders.h"
 #include "support/png_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -98,6 +102,88 @@ TEST_F(rider_panel, the_needle_turns_with_the_engine_and_the_board_shows_the_rac
     };
     EXPECT_GT(white_near_centre(idle), 50);
     EXPECT_EQ(white_near_centre(revving), 0);
+}
+
+// A final results table with a penalty line, the lapping bar and a red lean ring in one frame,
+// kept as rider_panel_table.png: the viewed rider's row is white, the others grey, the bar's
+// blue runs across the bottom and the ring is red past 36 degrees.
+TEST_F(rider_panel, the_results_table_the_lapping_bar_and_the_lean_ring) {
+    std::vector<int> ticks = {100, 200, 300, 400, 500, 600};
+    std::vector<table_rider> list(3);
+    const char* numbers[3] = {"1", "22", "333"};
+    for (int i = 0; i < 3; ++i) {
+        list[i].number = numbers[i];
+        list[i].gates = list[i].passed = list[i].tick_count = 6;
+        list[i].ticks = ticks.data();
+        list[i].tick = 600 + 64 * i;
+        list[i].finished = 1;
+    }
+    list[1].viewed = 1;
+    list[2].tick += 128; // penalised
+    results_table t = results_table_of(list, {6, 5}, 1, 0);
+    rider_panel_values v;
+    v.has_bike = 1;
+    v.number = "22";
+    v.seconds_since_reset = 10;
+    v.lapping = " 1 (1.0) ";
+    v.lean_shown = 1;
+    v.lean = 0.8;
+    std::vector<unsigned char> rgb((size_t)width * height * 3);
+    window_frame* frame = window_begin_frame(w);
+    ASSERT_NE(frame, nullptr);
+    gl_initial_state(0);
+    set_projection(frame->width, frame->height, 90);
+    render_clear_frame();
+    rider_panel_draw(v);
+    overlay_grid(50);
+    EXPECT_TRUE(results_table_draw(t, 50));
+    overlay_end();
+    read_frame_pixels(width, height, rgb.data());
+    window_end_frame(w);
+    write_png_bottom_up("rider_panel_table.png", width, height, rgb.data());
+    auto at = [&](int x, int y_from_top) {
+        return &rgb[3 * ((size_t)(height - 1 - y_from_top) * width + x)];
+    };
+    // Count the pixels of a colour class in a band of rows from the top.
+    auto count = [&](int x0, int x1, int y0, int y1, auto is) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += is(at(x, y));
+        return n;
+    };
+    const int row = height / 50; // 12 pixels
+    auto white = [](const unsigned char* c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; };
+    auto grey = [](const unsigned char* c) {
+        return c[0] > 170 && c[0] < 200 && c[1] > 170 && c[1] < 200 && c[2] > 170 && c[2] < 200;
+    };
+    int table_right = (int)(19.25 * row);
+    // The title on row 0; the viewed rider's row (the second, y = -2.5 below the title) white,
+    // the leader's row above grey.
+    EXPECT_GT(count(0, table_right, 0, row, white), 15) << "the title";
+    EXPECT_GT(count(0, table_right, (int)(1.75 * row), (int)(2.75 * row), grey), 20);
+    EXPECT_EQ(count(0, table_right, (int)(1.75 * row), (int)(2.75 * row), white), 0);
+    EXPECT_GT(count(0, table_right, (int)(2.85 * row), (int)(3.65 * row), white), 20);
+    // The red penalty line at half size, two rows below the total line.
+    auto red = [](const unsigned char* c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; };
+    EXPECT_GT(count(0, table_right, (int)(7.25 * row), (int)(8 * row), red), 10);
+    // The bar: half-transparent (0, 0.5, 1) over the bottom 30th of the screen, both ends.
+    const unsigned char* left = at(2, height - 3);
+    const unsigned char* right = at(width - 3, height - 3);
+    for (const unsigned char* c : {left, right}) {
+        EXPECT_GT(c[2], 120);
+        EXPECT_GT(c[2], c[0] + 60);
+    }
+    EXPECT_GT(count(width / 2 - 60, width / 2 + 60, height - height / 30, height, white), 20)
+        << "the bar's text in the middle";
+    // The ring leans 0.8 rad, past the limit: red, from the left horizontal up by the lean, and
+    // nothing on the other side. Probed halfway along it, near its outer edge.
+    double a = -M_PI / 2 + 0.4, radius = 0.93361 * height / 2 * 0.9;
+    const unsigned char* ring =
+        at((int)(width / 2 + std::sin(a) * radius), (int)(height / 2 - std::cos(a) * radius));
+    const unsigned char* clear =
+        at((int)(width / 2 - std::sin(a) * radius), (int)(height / 2 - std::cos(a) * radius));
+    EXPECT_GT(ring[0], clear[0] + 30) << "red on the leaning side";
+    EXPECT_LT(ring[2], clear[2]);
 }
 
 } // namespace
