@@ -15,6 +15,7 @@
 #include "render/scene.h"
 #include "render/shaders.h"
 #include "render/text.h"
+#include "render/track_map.h"
 #include "resources/textures.h"
 
 #include <algorithm>
@@ -206,6 +207,7 @@ void rider_panel_draw(const rider_panel_values& v) {
         draw_tachometer(v);
         draw_pit_board(v);
     }
+    track_map_draw_viewed(race_state.viewed_slot);
     draw_caption(v);
 }
 
