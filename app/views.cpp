@@ -17,6 +17,7 @@
 #include "render/render.h"
 #include "render/scene.h"
 #include "render/text.h"
+#include "render/tv_overlay.h"
 #include "resources/textures.h"
 #include "sound/engine_sound.h"
 #include "sound/sound.h"
@@ -134,8 +135,15 @@ void draw_chase(bike* b, int width, int height) {
                0);
 }
 
-// The keyframes while they play, else the selected camera; nobody's eyes.
-void draw_free(int width, int height) {
+// A track camera, not the free one, is selected.
+bool track_camera_selected() {
+    int k = view_state.selected_camera;
+    return k >= 0 && k < (int)track_camera_list()->size();
+}
+
+// The keyframes while they play, else the selected camera; nobody's eyes. Watching through a
+// track camera shows the television overlay.
+void draw_free(int width, int height, int television) {
     camera_keyframe k;
     vec3 eye;
     view_rotation r;
@@ -157,6 +165,7 @@ void draw_free(int width, int height) {
     if (view_state.follow_cameras && session_connected() && s != session_own_slot() && s >= 0 &&
         s < slot_count)
         draw_centered_row(follow_name_row, race_state.slots[s].name);
+    if (television && track_camera_selected()) tv_overlay();
 }
 
 // Raised in steps until clear of the ground (a bounded number of them), then let down by the
@@ -215,7 +224,7 @@ void view_draw(int view_mode, int width, int height) {
     else if (view_mode == view_chase && b)
         draw_chase(b, width, height);
     else if (view_mode == view_free || view_mode == view_editor)
-        draw_free(width, height);
+        draw_free(width, height, view_mode == view_free);
     else
         render_clear_frame();
 }

@@ -21,6 +21,7 @@
 #include "render/scene.h"
 #include "render/shaders.h"
 #include "render/text.h"
+#include "render/track_map.h"
 #include "resources/textures.h"
 
 #include <ode/ode.h>
@@ -239,6 +240,7 @@ void rider_panel_draw(const rider_panel_values& v) {
         lapping_bar_draw(v.lapping);
         if (v.lean_shown) lean_indicator_draw(v.lean);
     }
+    track_map_draw_viewed(race_state.viewed_slot);
     draw_caption(v);
 }
 
