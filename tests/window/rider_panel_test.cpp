@@ -1,16 +1,11 @@
 // The rider panel on a real GL context with the game's own pictures: the tachometer's needle
 // turns with the engine speed (down-left at 0 rpm, straight up at 8000), the pit board shows
 // its lines, and the caption fades. The pictures are kept as rider_panel_*.png.
-#include "platform/gl.h"
-#include "platform/window.h"
 #include "render/lapping_bar.h"
 #include "render/race_display.h"
-#include "render/render.h"
 #include "render/results_table.h"
 #include "render/text.h"
-#include "resources/textures.h"
-#include "support/game_folders.h"
-#include "support/png_file.h"
+#include "window/hud_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,37 +15,13 @@
 
 namespace {
 
-constexpr int width = 800, height = 600;
+constexpr int width = hud_window::width, height = hud_window::height;
 
-class rider_panel : public game_folders {
+class rider_panel : public hud_window {
   protected:
-    game_window* w = nullptr;
-    void SetUp() override {
-        game_folders::SetUp();
-        w = window_open_gl("Tarvik", width, height, 24, 0, 16, 0, 0);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(gl_load_capabilities());
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        fonts_setup();
-    }
-    void TearDown() override {
-        texture_cache_free();
-        if (w) window_close_gl(w);
-        game_folders::TearDown();
-    }
     // The panel drawn over the start colour; rows bottom first.
     std::vector<unsigned char> draw(const rider_panel_values& v, const char* picture) {
-        std::vector<unsigned char> rgb((size_t)width * height * 3);
-        window_frame* frame = window_begin_frame(w);
-        if (!frame) return {};
-        gl_initial_state(0);
-        set_projection(frame->width, frame->height, 90);
-        render_clear_frame();
-        rider_panel_draw(v);
-        read_frame_pixels(width, height, rgb.data());
-        window_end_frame(w);
-        write_png_bottom_up(picture, width, height, rgb.data());
-        return rgb;
+        return hud_window::draw([&] { rider_panel_draw(v); }, picture);
     }
 };
 
@@ -128,19 +99,17 @@ TEST_F(rider_panel, the_results_table_the_lapping_bar_and_the_lean_ring) {
     v.lapping = " 1 (1.0) ";
     v.lean_shown = 1;
     v.lean = 0.8;
-    std::vector<unsigned char> rgb((size_t)width * height * 3);
-    window_frame* frame = window_begin_frame(w);
-    ASSERT_NE(frame, nullptr);
-    gl_initial_state(0);
-    set_projection(frame->width, frame->height, 90);
-    render_clear_frame();
-    rider_panel_draw(v);
-    overlay_grid(50);
-    EXPECT_TRUE(results_table_draw(t, 50));
-    overlay_end();
-    read_frame_pixels(width, height, rgb.data());
-    window_end_frame(w);
-    write_png_bottom_up("rider_panel_table.png", width, height, rgb.data());
+    bool drawn = false;
+    std::vector<unsigned char> rgb = hud_window::draw(
+        [&] {
+            rider_panel_draw(v);
+            overlay_grid(50);
+            drawn = results_table_draw(t, 50);
+            overlay_end();
+        },
+        "rider_panel_table.png");
+    ASSERT_EQ(rgb.size(), (size_t)width * height * 3);
+    EXPECT_TRUE(drawn);
     auto at = [&](int x, int y_from_top) {
         return &rgb[3 * ((size_t)(height - 1 - y_from_top) * width + x)];
     };

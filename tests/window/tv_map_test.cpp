@@ -2,15 +2,9 @@
 // right corner with the leader's green dot, a finished rider's grey one and the viewed
 // rider's arrow pointing the way the bike faces; the ticker's number cells, names and gaps and
 // the lap box turning into the checkered flag. The pictures are kept as tv_map_*.png.
-#include "platform/gl.h"
-#include "platform/window.h"
-#include "render/render.h"
-#include "render/text.h"
 #include "render/track_map.h"
 #include "render/tv_overlay.h"
-#include "resources/textures.h"
-#include "support/game_folders.h"
-#include "support/png_file.h"
+#include "window/hud_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +14,11 @@
 
 namespace {
 
-constexpr int width = 800, height = 600; // 4:3 at 90 degrees: half_height 0.75
+constexpr int width = hud_window::width, height = hud_window::height;
 constexpr unsigned char map_colour[3] = {40, 60, 160};
 
-class tv_map : public game_folders {
+class tv_map : public hud_window {
   protected:
-    game_window* w = nullptr;
-    void SetUp() override {
-        game_folders::SetUp();
-        w = window_open_gl("Tarvik", width, height, 24, 0, 16, 0, 0);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(gl_load_capabilities());
-        use_data_folder(std::filesystem::path(TARVIK_BINARY).parent_path());
-        fonts_setup();
-    }
-    void TearDown() override {
-        texture_cache_free();
-        if (w) window_close_gl(w);
-        game_folders::TearDown();
-    }
-    // One frame of the drawing over the start colour, rows bottom first.
-    std::vector<unsigned char> draw(const std::function<void()>& drawing, const char* picture) {
-        std::vector<unsigned char> rgb((size_t)width * height * 3);
-        window_frame* frame = window_begin_frame(w);
-        if (!frame) return {};
-        gl_initial_state(0);
-        set_projection(frame->width, frame->height, 90);
-        render_clear_frame();
-        drawing();
-        read_frame_pixels(width, height, rgb.data());
-        window_end_frame(w);
-        write_png_bottom_up(picture, width, height, rgb.data());
-        return rgb;
-    }
     unsigned plain_map() {
         std::vector<uint8_t> pixels(64 * 64 * 3);
         for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = map_colour[k % 3];
