@@ -37,6 +37,7 @@ namespace {
 constexpr int overlay_rows = 50;
 constexpr double tach_scale = 0.23340251273656992; // of half_height
 constexpr double board_scale = 0.6227179039811686; // of half_height
+constexpr int name_rows = 30, name_row = 28;       // a remote player's name
 constexpr double rpm_turn = 0.000046875;           // turns a rpm: 8000 rpm points up
 constexpr double caption_seconds = 3;
 constexpr float board_row = 0.0703125f;
@@ -130,6 +131,16 @@ void draw_pit_board(const rider_panel_values& v) {
     gl.PopMatrix();
 }
 
+// Whom the camera follows in an online race, above the bottom of the screen: the name as the
+// player gave it, escapes and all.
+void draw_player_name(const std::string& name) {
+    overlay_grid(name_rows);
+    gl.Translatef(0, -name_row, 0);
+    text_raw_centred(1, 1, 1, 1, 0, (float)(half_width / half_height * name_rows), name.c_str(),
+                     true);
+    overlay_end();
+}
+
 void draw_caption(const rider_panel_values& v) {
     if (v.seconds_since_reset >= caption_seconds) return;
     float a = (float)std::min(1.0, caption_seconds - v.seconds_since_reset);
@@ -212,6 +223,8 @@ void rider_panel_gather(int slot, rider_panel_values* v) {
     }
     if (index >= 0)
         v->lapping = lapping_text(lapping.data(), count, index, first_lap_gates(), lap_gates());
+    if (session_connected() && slot != session_own_slot())
+        v->player_name.assign(s.name, strnlen(s.name, sizeof s.name));
     v->lean_shown = b && !std::strcmp(choice_name(&bike_setup.lean_indicator), "Yes");
     if (v->lean_shown) v->lean = ground_lean(b);
     v->place = index >= 0 ? index + 1 : 1;
@@ -238,6 +251,7 @@ void rider_panel_draw(const rider_panel_values& v) {
         draw_tachometer(v);
         draw_pit_board(v);
         lapping_bar_draw(v.lapping);
+        if (!v.player_name.empty()) draw_player_name(v.player_name);
         if (v.lean_shown) lean_indicator_draw(v.lean);
     }
     track_map_draw_viewed(race_state.viewed_slot);

@@ -34,6 +34,7 @@ struct rider_panel_values {
     std::string caption;     // the track's name
     std::string race_length; // "5 laps", "10 minutes", "10 minutes + 2 laps"
     std::string lapping;     // the riders about to lap this one; "" for no bar
+    std::string player_name; // another player's, when connected; "" for none
     int lean_shown = 0;      // the player asked for the lean indicator
     double lean = 0;         // rad of the ground under the bike, positive to the right
 };

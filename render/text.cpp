@@ -239,6 +239,30 @@ void text_shadowed(float r, float g, float b, float a, const char* text) {
     draw_text(r, g, b, a, text, mode_caller_colour);
 }
 
+float text_raw_width(const char* text) {
+    float w = 0;
+    for (const unsigned char* c = (const unsigned char*)text; *c; ++c) w += main_font.advance[*c];
+    return w;
+}
+
+void text_raw(float r, float g, float b, float a, float x, const char* text, bool shadow) {
+    gl.PushMatrix();
+    gl.Translatef(x, 0, 0);
+    if (shadow) {
+        gl.PushMatrix();
+        gl.Translatef(shadow_offset, -shadow_offset, 0);
+        draw_text(0, 0, 0, a * 0.5f, text, mode_caller_colour | mode_shadow | mode_no_escapes);
+        gl.PopMatrix();
+    }
+    draw_text(r, g, b, a, text, mode_caller_colour | mode_no_escapes);
+    gl.PopMatrix();
+}
+
+void text_raw_centred(float r, float g, float b, float a, float left, float right, const char* text,
+                      bool shadow) {
+    text_raw(r, g, b, a, (left + right - text_raw_width(text)) * 0.5f, text, shadow);
+}
+
 void text_line(const char* text) {
     text_shadowed(0.75f, 0.75f, 0.75f, 1, text);
 }

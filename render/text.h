@@ -40,6 +40,13 @@ void text_centred(float r, float g, float b, float a, float left, float right, c
 void text_right(float r, float g, float b, float a, float x, const char* text);
 // The width of the text's last line in row units.
 float text_width(const char* text);
+// Text that came from other players (names, numbers) is drawn as it stands, its escapes as
+// glyphs, so nobody can colour another player's screen: its width, the text at x, and the
+// text centred between left and right; the shadow as the other texts have it, when asked.
+float text_raw_width(const char* text);
+void text_raw(float r, float g, float b, float a, float x, const char* text, bool shadow);
+void text_raw_centred(float r, float g, float b, float a, float left, float right, const char* text,
+                      bool shadow);
 
 // The half extents of the view at distance 1, kept by the projection.
 extern float half_width, half_height;

@@ -24,24 +24,6 @@ constexpr float name_width = 15;
 constexpr float lap_box_width = 5, lap_box_top = -1.25f;
 constexpr float flag_cell_width = 1.25f, flag_cell_height = 0.5f;
 
-// Text that came from other players is drawn as it stands: no colour escapes.
-float raw_width(const char* text) {
-    float w = 0;
-    for (const unsigned char* c = (const unsigned char*)text; *c; ++c) w += main_font.advance[*c];
-    return w;
-}
-
-void raw_text(float r, float g, float b, float x, const char* text) {
-    gl.PushMatrix();
-    gl.Translatef(x, 0, 0);
-    draw_text(r, g, b, 1, text, mode_caller_colour | mode_no_escapes);
-    gl.PopMatrix();
-}
-
-void raw_centred(float r, float g, float b, float left, float right, const char* text) {
-    raw_text(r, g, b, (left + right - raw_width(text)) * 0.5f, text);
-}
-
 // One entry with its top row at y 0..1 and the row below it.
 void draw_entry(const tv_overlay_values& v, int index) {
     fill_box(0, 0, 0, 1, 0, 2, (float)tv_entry_width, -1);
@@ -52,11 +34,11 @@ void draw_entry(const tv_overlay_values& v, int index) {
     text_centred_plain(1, 1, 1, 1, 0, cell_width, text);
     fill_box(1, 1, 1, 1, cell_width, 1, 2 * cell_width, 0);
     snprintf(text, sizeof text, "%3s", e.number.c_str());
-    raw_centred(0, 0, 0, cell_width, 2 * cell_width, text);
+    text_raw_centred(0, 0, 0, 1, cell_width, 2 * cell_width, text, false);
     float name_x = 2 * cell_width + spacer_width;
     if (!e.name.empty()) {
         fill_box(1, 1, 1, 1, name_x, 1, name_x + name_width, 0);
-        raw_text(0, 0, 0, name_x + 0.25f, e.name.c_str());
+        text_raw(0, 0, 0, 1, name_x + 0.25f, e.name.c_str(), false);
     }
     if (index > 0 && e.gap > 0) {
         snprintf(text, sizeof text, "%7.3f", e.gap);

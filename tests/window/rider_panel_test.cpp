@@ -155,4 +155,33 @@ TEST_F(rider_panel, the_results_table_the_lapping_bar_and_the_lean_ring) {
     EXPECT_LT(ring[2], clear[2]);
 }
 
+// Another player's name on row 28 of 30, centred: a colour escape in it is drawn as glyphs,
+// so the name cannot colour the screen red.
+TEST_F(rider_panel, another_players_name_is_drawn_as_it_stands) {
+    rider_panel_values v;
+    v.has_bike = 1;
+    v.number = "7";
+    v.seconds_since_reset = 10;
+    v.player_name = "\x1b[31mRed";
+    std::vector<unsigned char> rgb = draw(v, "rider_panel_name.png");
+    ASSERT_EQ(rgb.size(), (size_t)width * height * 3);
+    // Between the pit board and the tachometer.
+    int white = 0, red = 0, left = width, right = 0;
+    for (int y = height * 28 / 30; y < height * 29 / 30; ++y)
+        for (int x = width / 4; x < width * 3 / 4; ++x) {
+            const unsigned char* c = &rgb[3 * ((size_t)(height - 1 - y) * width + x)];
+            if (c[0] > 230 && c[1] > 230 && c[2] > 230) {
+                ++white;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            red += c[0] > 150 && c[1] < 60 && c[2] < 60;
+        }
+    EXPECT_GT(white, 40);
+    EXPECT_EQ(red, 0);
+    // "[31mRed" is wider than "Red" alone, and the whole sits in the middle.
+    EXPECT_GT(right - left, (int)(text_raw_width("Red") * height / 30 * 1.5f));
+    EXPECT_NEAR((left + right) / 2, width / 2, height / 30);
+}
+
 } // namespace
