@@ -1,14 +1,16 @@
 // bench/view_bench.cpp — frames a second of the riding and chase views at 1280 x 720 on the
 // default track, with the player on gate 1 and 0 or 9 robots beside, started and reset the way
-// the game does it. Each frame is the view's camera and scene, the swap and a wait for the GL
-// driver; no ticks run, so the bikes stand on the gate. Needs an X display (run it under
-// xvfb-run for Mesa's software GL) and the game data beside the game executable. Prints one
-// line a case. Arguments: the data folder ("" for the built game's), then a terrain rendering
-// method by its menu name ("Shaders/Direct"); without one, the game's default.
+// the game does it, and the cost of the race display over 40 riders. Each frame is the view's
+// camera and scene, the swap and a wait for the GL driver; no ticks run, so the bikes stand on the
+// gate. Needs an X display (run it under xvfb-run for Mesa's software GL) and the game data beside
+// the game executable. Prints one line a case. Arguments: the data folder ("" for the built
+// game's), then a terrain rendering method by its menu name ("Shaders/Direct"); without one, the
+// game's default.
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/views.h"
 #include "bench/frame_rate.h"
+#include "core/bike_setup.h"
 #include "core/race_state.h"
 #include "core/run_settings.h"
 #include "core/settings.h"
@@ -16,6 +18,7 @@
 #include "platform/window.h"
 #include "race/race.h"
 #include "render/gl_caps.h"
+#include "render/race_display.h"
 #include "render/render.h"
 #include "render/scene.h"
 #include "ui/ui.h"
@@ -83,6 +86,34 @@ int main(int argc, char** argv) {
                "triangles), chase view %.1f frames/s (%.1f ms, %d triangles)\n",
                riders, riders == 1 ? " " : "s", riding, riding_cpu, riding_triangles, chase,
                chase_cpu, render_stats.triangles);
+    }
+    // What the race display costs: the riding view of 40 riders with the panel and the overlay
+    // (frame rate, time and render statistics lines, the lean ring, the map) against without.
+    {
+        int gates[gate_count];
+        for (int& g : gates) g = lineup_robot;
+        gates[0] = lineup_human;
+        race_lineup lineup;
+        race_lineup_from_gates(&lineup, gates);
+        lineup.laps = 3;
+        race_reset(&lineup);
+        run_settings.draw_fps = run_settings.draw_time = run_settings.draw_render_stats = 1;
+        set_choice(&bike_setup.lean_indicator, "Yes");
+        double shortest = 1, longest = 0;
+        double bare_cpu, shown_cpu;
+        double bare = view_frames_per_second(w, view_riding, &bare_cpu);
+        std::clock_t start = std::clock();
+        double shown = frames_per_second(w, seconds_a_case, [&](int width, int height) {
+            view_draw(view_riding, width, height);
+            hud_draw(1, 1, &shortest, &longest);
+        });
+        shown_cpu =
+            shown > 0 ? 1000.0 * (std::clock() - start) / CLOCKS_PER_SEC / (shown * seconds_a_case)
+                      : 0;
+        printf("40 riders: riding view %.1f frames/s (%.2f ms a frame) bare, %.1f frames/s (%.2f "
+               "ms) with the race display: it costs %.1f %% of the frame\n",
+               bare, bare_cpu, shown, shown_cpu,
+               shown_cpu > 0 ? 100 * (shown_cpu - bare_cpu) / shown_cpu : 0.0);
     }
     shutdown(w);
     std::filesystem::remove_all(home);
