@@ -156,6 +156,35 @@ TEST_F(lap_ride, a_new_race_of_one_lap_writes_the_results) {
     double lap = lap_time(0, 1);
     EXPECT_GT(lap, 60);
     EXPECT_LT(lap, 180);
+    // The same frame without the race display: the final results at the top left and the map
+    // with the rider's red arrow at the top right are what differ.
+    run_settings.show_hud = 0;
+    std::vector<unsigned char> bare = frame("lap_race_end_bare.png");
+    run_settings.show_hud = 1;
+    ASSERT_EQ(bare.size(), end.size());
+    auto count = [&](int x0, int x1, int y0, int y1, auto is) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                size_t k = 3 * ((size_t)(height - 1 - y) * width + x);
+                n += is(&end[k], &bare[k]);
+            }
+        return n;
+    };
+    // The table's title box darkens all of the sky behind it; lines of text alone change only
+    // their glyphs.
+    auto changed = [](const unsigned char* a, const unsigned char* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+    };
+    auto red_arrow = [](const unsigned char* a, const unsigned char* b) {
+        return a[0] > 200 && a[1] < 60 && a[2] < 60 && !(b[0] > 200 && b[1] < 60 && b[2] < 60);
+    };
+    const int row = height / 50, map = (int)(0.46680502547313985 * height / 2);
+    const int box_x0 = row, box_x1 = 18 * row, box_y0 = row / 2, box_y1 = 3 * row / 2;
+    EXPECT_GT(count(box_x0, box_x1, box_y0, box_y1, changed),
+              (box_x1 - box_x0) * (box_y1 - box_y0) * 9 / 10)
+        << "the results table's title box";
+    EXPECT_GT(count(width - map, width, 0, map, red_arrow), 4) << "the arrow on the map";
 
     std::ifstream in(home + "results.txt", std::ios::binary);
     ASSERT_TRUE(in) << "@results.txt in the user home";
