@@ -23,16 +23,20 @@
 #include "render/scene.h"
 #include "ui/ui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int width = 1280, height = 720;
 constexpr double seconds_a_case = 5;
+constexpr int display_runs = 7;
+constexpr double display_seconds = 2;
 
 // Frames a second, and the process's processor time a frame in ms (all its threads: the GL
 // driver's too), which other work on the machine disturbs less than the frame rate.
@@ -43,6 +47,12 @@ double view_frames_per_second(game_window* w, int view, double* cpu_ms) {
     double cpu = (double)(std::clock() - start) / CLOCKS_PER_SEC;
     *cpu_ms = fps > 0 ? 1000 * cpu / (fps * seconds_a_case) : 0;
     return fps;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -99,21 +109,26 @@ int main(int argc, char** argv) {
         race_reset(&lineup);
         run_settings.draw_fps = run_settings.draw_time = run_settings.draw_render_stats = 1;
         set_choice(&bike_setup.lean_indicator, "Yes");
+        // Bare and shown frames alternate in short runs, and the medians are compared: the
+        // software rasterizer's frame times drift by more than the display costs.
         double shortest = 1, longest = 0;
-        double bare_cpu, shown_cpu;
-        double bare = view_frames_per_second(w, view_riding, &bare_cpu);
-        std::clock_t start = std::clock();
-        double shown = frames_per_second(w, seconds_a_case, [&](int width, int height) {
-            view_draw(view_riding, width, height);
-            hud_draw(1, 1, &shortest, &longest);
-        });
-        shown_cpu =
-            shown > 0 ? 1000.0 * (std::clock() - start) / CLOCKS_PER_SEC / (shown * seconds_a_case)
-                      : 0;
-        printf("40 riders: riding view %.1f frames/s (%.2f ms a frame) bare, %.1f frames/s (%.2f "
-               "ms) with the race display: it costs %.1f %% of the frame\n",
-               bare, bare_cpu, shown, shown_cpu,
-               shown_cpu > 0 ? 100 * (shown_cpu - bare_cpu) / shown_cpu : 0.0);
+        std::vector<double> bare_ms, shown_ms;
+        for (int run = 0; run < display_runs; ++run)
+            for (int shown = 0; shown < 2; ++shown) {
+                std::clock_t start = std::clock();
+                double fps = frames_per_second(w, display_seconds, [&](int width, int height) {
+                    view_draw(view_riding, width, height);
+                    if (shown) hud_draw(1, 1, &shortest, &longest);
+                });
+                double ms = fps > 0 ? 1000.0 * (std::clock() - start) / CLOCKS_PER_SEC /
+                                          (fps * display_seconds)
+                                    : 0;
+                (shown ? shown_ms : bare_ms).push_back(ms);
+            }
+        double bare = median(bare_ms), shown = median(shown_ms);
+        printf("40 riders, riding view: %.2f ms of processor time a frame bare, %.2f ms with the "
+               "race display (medians of %d runs): the display costs %.1f %% of the frame\n",
+               bare, shown, display_runs, shown > 0 ? 100 * (shown - bare) / shown : 0.0);
     }
     shutdown(w);
     std::filesystem::remove_all(home);

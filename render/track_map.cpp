@@ -31,10 +31,16 @@ constexpr float arrow_inner[2][3][2] = {
     {{0, -0.0234375f}, {-0.0234375f, 0.0234375f}, {0.0234375f, 0.0234375f}},
     {{0, -0.0234375f}, {-0.01171875f, 0.046875f}, {0.01171875f, 0.046875f}}};
 
-// The map square runs from (-1, 0) to (0, -1) in the drawing's units: u right, v down.
+// The map square runs from (-1, 0) to (0, -1) in the drawing's units: u right, v down. The
+// squares go into one batch of quads, in the order given: a software rasterizer pays for every
+// separate draw.
 void square(float r, float g, float b, const map_point& p, float half) {
     float x = (float)(p.u - 1), y = (float)-p.v;
-    fill_box(r, g, b, 1, x - half, y + half, x + half, y - half);
+    gl.Color4f(r, g, b, 1);
+    gl.Vertex3f(x - half, y + half, 0);
+    gl.Vertex3f(x - half, y - half, 0);
+    gl.Vertex3f(x + half, y - half, 0);
+    gl.Vertex3f(x + half, y + half, 0);
 }
 
 void arrow_triangles(const float (*triangles)[3][2], const map_point& at, const map_point& way) {
@@ -115,6 +121,9 @@ void track_map_draw(const track_map_values& v) {
     gl.Scalef(m, m, m);
     textured_box(v.texture, 1, -1, 0, 0, -1);
     map_point p;
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    gl.Begin(GL_QUADS);
     for (const track_map_rider& r : v.order)
         if (track_map_place(r.x, r.z, v.world_size, &p)) square(0, 0, 0, p, shadow_half);
     // Last first, so that the riders ahead lie on top and the leader on top of all.
@@ -128,6 +137,8 @@ void track_map_draw(const track_map_values& v) {
         else
             square(1, 1, 1, p, dot_half);
     }
+    gl.End();
+    gl.Enable(GL_CULL_FACE);
     draw_arrow(v);
     gl.PopMatrix();
 }
