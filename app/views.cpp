@@ -164,7 +164,7 @@ void draw_free(int width, int height, int television) {
     int s = race_state.viewed_slot;
     if (view_state.follow_cameras && session_connected() && s != session_own_slot() && s >= 0 &&
         s < slot_count)
-        draw_centered_row(follow_name_row, race_state.slots[s].name);
+        draw_centered_name(follow_name_row, race_state.slots[s].name);
     if (television && track_camera_selected()) tv_overlay();
 }
 

@@ -37,7 +37,7 @@ namespace {
 constexpr int overlay_rows = 50;
 constexpr double tach_scale = 0.23340251273656992; // of half_height
 constexpr double board_scale = 0.6227179039811686; // of half_height
-constexpr int name_rows = 30, name_row = 28;       // a remote player's name
+constexpr int name_row = 28;                       // a remote player's name, of 30
 constexpr double rpm_turn = 0.000046875;           // turns a rpm: 8000 rpm points up
 constexpr double caption_seconds = 3;
 constexpr float board_row = 0.0703125f;
@@ -129,16 +129,6 @@ void draw_pit_board(const rider_panel_values& v) {
         board_text(x, row, 1, text);
     }
     gl.PopMatrix();
-}
-
-// Whom the camera follows in an online race, above the bottom of the screen: the name as the
-// player gave it, escapes and all.
-void draw_player_name(const std::string& name) {
-    overlay_grid(name_rows);
-    gl.Translatef(0, -name_row, 0);
-    text_raw_centred(1, 1, 1, 1, 0, (float)(half_width / half_height * name_rows), name.c_str(),
-                     true);
-    overlay_end();
 }
 
 void draw_caption(const rider_panel_values& v) {
@@ -251,7 +241,7 @@ void rider_panel_draw(const rider_panel_values& v) {
         draw_tachometer(v);
         draw_pit_board(v);
         lapping_bar_draw(v.lapping);
-        if (!v.player_name.empty()) draw_player_name(v.player_name);
+        if (!v.player_name.empty()) draw_centered_name(name_row, v.player_name.c_str());
         if (v.lean_shown) lean_indicator_draw(v.lean);
     }
     track_map_draw_viewed(race_state.viewed_slot);

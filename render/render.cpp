@@ -109,6 +109,13 @@ void draw_centered_row(int row, const char* text) {
     text_centred(1, 1, 1, 1, 0, half_width * text_rows / half_height, text);
     overlay_end();
 }
+void draw_centered_name(int row, const char* name) {
+    if (!gl_ready) return;
+    overlay_grid(text_rows);
+    gl.Translatef(0, (float)-row, 0);
+    text_raw_centred(1, 1, 1, 1, 0, half_width * text_rows / half_height, name, true);
+    overlay_end();
+}
 void terrain_frame_update(int budget) {
     lod_step(budget);
 }

@@ -21,6 +21,8 @@ int read_frame_pixels(int width, int height, unsigned char* rgb);
 void fonts_setup();
 // Draws text centred across the screen on a row of the 30-row text grid, with a shadow.
 void draw_centered_row(int row, const char* text);
+// The same for a name another player gave: drawn as it stands, escapes and all.
+void draw_centered_name(int row, const char* name);
 // The race display: the rider panel and the overlay. The overlay reads the frame steps for
 // its FPS line and starts them over.
 void hud_draw(int rider_panel, int overlay, double* shortest_step, double* longest_step);
