@@ -67,10 +67,13 @@ int race_gate_checkpoint(int k) {
     return entry;
 }
 
+int laps_for_gates(const lap_layout& layout, int gates) {
+    if (layout.lap_gates <= 0 || gates < layout.first_lap_gates) return 0;
+    return (gates - layout.first_lap_gates) / layout.lap_gates + 1;
+}
+
 int completed_laps_for(int gates) {
-    int first = first_lap_gates(), lap = lap_gates();
-    if (lap <= 0 || gates < first) return 0;
-    return (gates - first) / lap + 1;
+    return laps_for_gates({first_lap_gates(), lap_gates()}, gates);
 }
 
 int completed_laps(const bike* b) {

@@ -190,18 +190,32 @@ double lap_time(int slot, int laps) {
     return (to - from) * tick_length;
 }
 
-int best_lap_of(int slot, int* ticks) {
-    const bike* b = slot_bike(slot);
-    int best = 0, best_ticks = 0;
-    for (int lap = 2; b && lap <= completed_laps(b); ++lap) {
-        int t = (int)(lap_time(slot, lap) / tick_length + 0.5);
-        if (t > 0 && (best == 0 || t < best_ticks)) {
+int best_lap(const lap_layout& layout, const int* ticks, int tick_count, int laps,
+             int* best_ticks) {
+    int best = 0, best_time = 0;
+    for (int lap = 2; lap <= laps; ++lap) {
+        int from = layout.first_lap_gates + (lap - 2) * layout.lap_gates - 1,
+            to = from + layout.lap_gates;
+        if (from < 0 || to >= tick_count) break;
+        if (ticks[from] < 0 || ticks[to] < 0) continue; // a cut gate: no time for the lap
+        int t = ticks[to] - ticks[from];
+        if (t > 0 && (best == 0 || t < best_time)) {
             best = lap;
-            best_ticks = t;
+            best_time = t;
         }
     }
-    if (ticks) *ticks = best_ticks;
+    if (best_ticks) *best_ticks = best_time;
     return best;
+}
+
+int best_lap_of(int slot, int* ticks) {
+    const bike* b = slot_bike(slot);
+    if (!b) {
+        if (ticks) *ticks = 0;
+        return 0;
+    }
+    return best_lap({first_lap_gates(), lap_gates()}, b->gate_ticks.data(),
+                    (int)b->gate_ticks.size(), completed_laps(b), ticks);
 }
 
 int rider_is_straggler(int slot) {

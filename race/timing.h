@@ -71,6 +71,17 @@ int first_lap_gates();
 int lap_gates();
 // The checkpoint of race gate k (the untimed mark removed), or -1 without timing.
 int race_gate_checkpoint(int k);
+// How race gates make laps: the first lap's gates, then lap_gates per lap.
+struct lap_layout {
+    int first_lap_gates;
+    int lap_gates;
+};
+// Laps completed with that many gates passed.
+int laps_for_gates(const lap_layout& layout, int gates);
+// The best lap from lap 2 to laps (the first starts at the gate and is not compared) by the
+// rider's gate ticks (-1 for a skipped gate: that lap has no time): its number, 0 when none;
+// *best_ticks its time. Ties go to the earlier lap.
+int best_lap(const lap_layout& layout, const int* ticks, int tick_count, int laps, int* best_ticks);
 // Laps completed with that many race gates passed; 0 without timing.
 int completed_laps_for(int gates);
 int completed_laps(const bike* b);

@@ -23,33 +23,7 @@ int tick_at(const table_rider& r, int gate) {
     return gate >= 0 && gate < r.tick_count ? r.ticks[gate] : -1;
 }
 
-int last_gate_of(const lap_layout& layout, int lap) {
-    return layout.first_lap_gates + (lap - 1) * layout.lap_gates - 1;
-}
-
 } // namespace
-
-int laps_for_gates(const lap_layout& layout, int gates) {
-    if (layout.lap_gates <= 0 || gates < layout.first_lap_gates) return 0;
-    return (gates - layout.first_lap_gates) / layout.lap_gates + 1;
-}
-
-int best_lap(const lap_layout& layout, const int* ticks, int tick_count, int laps,
-             int* best_ticks) {
-    int best = 0, best_time = 0;
-    for (int lap = 2; lap <= laps; ++lap) {
-        int from = last_gate_of(layout, lap - 1), to = last_gate_of(layout, lap);
-        if (from < 0 || to >= tick_count) break;
-        if (ticks[from] < 0 || ticks[to] < 0) continue; // a cut gate: no time for the lap
-        int t = ticks[to] - ticks[from];
-        if (t > 0 && (best == 0 || t < best_time)) {
-            best = lap;
-            best_time = t;
-        }
-    }
-    if (best_ticks) *best_ticks = best_time;
-    return best;
-}
 
 double table_gap_seconds(const table_rider& self, const table_rider& other) {
     int a, b;

@@ -4,14 +4,10 @@
 // overlay's text grid. Main thread.
 #pragma once
 
+#include "race/timing.h"
+
 #include <string>
 #include <vector>
-
-// How race gates make laps: the first lap's gates, then lap_gates per lap.
-struct lap_layout {
-    int first_lap_gates;
-    int lap_gates;
-};
 
 // One entry of the list the table shows, with the rider's own gates.
 struct table_rider {
@@ -25,11 +21,6 @@ struct table_rider {
     int tick_count;   // entries in ticks
 };
 
-// Completed laps for a gate count.
-int laps_for_gates(const lap_layout& layout, int gates);
-// The best lap from lap 2 to laps (the first starts at the gate and is not compared): its
-// number, 0 when none; *best_ticks its time. Ties go to the earlier lap.
-int best_lap(const lap_layout& layout, const int* ticks, int tick_count, int laps, int* best_ticks);
 // Seconds this rider is behind the other: at equal gate counts their entries' ticks, else their
 // ticks at the last gate both passed; 0 when ahead, or a tick is missing (not above 0).
 double table_gap_seconds(const table_rider& self, const table_rider& other);
