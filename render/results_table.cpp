@@ -91,27 +91,28 @@ results_table results_table_of(const std::vector<table_rider>& list, const lap_l
     return t;
 }
 
+table_rider table_rider_of(const race_order_entry& e, int viewed_slot) {
+    const bike* b = e.slot >= 0 && e.slot < slot_count ? race_state.slots[e.slot].bike : nullptr;
+    table_rider t{};
+    t.gates = e.gates;
+    t.tick = e.tick;
+    t.viewed = e.slot == viewed_slot;
+    if (b) {
+        t.number =
+            race_state.slots[e.slot].kind == rider_local ? bike_setup.number : b->number_text;
+        t.finished = rider_finished(e.slot);
+        t.passed = std::min(b->gates_passed, (int)b->gate_ticks.size());
+        t.ticks = b->gate_ticks.data();
+        t.tick_count = (int)b->gate_ticks.size();
+    }
+    return t;
+}
+
 results_table results_table_gather(int viewed_slot) {
     const race_timing_record& r = race_timing;
     const std::vector<race_order_entry>& order = r.results_final ? r.final_order : r.race_order;
     std::vector<table_rider> list;
-    for (const race_order_entry& e : order) {
-        const bike* b =
-            e.slot >= 0 && e.slot < slot_count ? race_state.slots[e.slot].bike : nullptr;
-        table_rider t{};
-        t.gates = e.gates;
-        t.tick = e.tick;
-        t.viewed = e.slot == viewed_slot;
-        if (b) {
-            t.number =
-                race_state.slots[e.slot].kind == rider_local ? bike_setup.number : b->number_text;
-            t.finished = rider_finished(e.slot);
-            t.passed = std::min(b->gates_passed, (int)b->gate_ticks.size());
-            t.ticks = b->gate_ticks.data();
-            t.tick_count = (int)b->gate_ticks.size();
-        }
-        list.push_back(t);
-    }
+    for (const race_order_entry& e : order) list.push_back(table_rider_of(e, viewed_slot));
     return results_table_of(list, {first_lap_gates(), lap_gates()}, r.results_final,
                             race_state.start_tick);
 }

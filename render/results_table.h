@@ -21,6 +21,8 @@ struct table_rider {
     int tick_count;   // entries in ticks
 };
 
+// An entry of the race's order as the table sees it; viewed_slot marks the followed rider.
+table_rider table_rider_of(const race_order_entry& e, int viewed_slot);
 // Seconds this rider is behind the other: at equal gate counts their entries' ticks, else their
 // ticks at the last gate both passed; 0 when ahead, or a tick is missing (not above 0).
 double table_gap_seconds(const table_rider& self, const table_rider& other);

@@ -7,7 +7,7 @@
 #include "net/net.h"
 #include "platform/gl.h"
 #include "race/timing.h"
-#include "render/race_display.h"
+#include "render/results_table.h"
 #include "render/text.h"
 #include "track/race_start.h"
 
@@ -75,23 +75,6 @@ void draw_lap_box(const tv_overlay_values& v, float width) {
     gl.PopMatrix();
 }
 
-// The list's riders as gate records, the order's own tick (with any penalty) in place of the
-// last gate's.
-struct gate_copy {
-    std::vector<int> ticks;
-    rider_gates gates() const { return {(int)ticks.size(), ticks.data()}; }
-};
-
-gate_copy entry_gates(const race_order_entry& e) {
-    gate_copy c;
-    const bike* b = race_state.slots[e.slot].bike;
-    if (!b) return c;
-    int n = std::clamp(e.gates, 0, (int)b->gate_ticks.size());
-    c.ticks.assign(b->gate_ticks.begin(), b->gate_ticks.begin() + n);
-    if (n > 0) c.ticks[n - 1] = e.tick;
-    return c;
-}
-
 } // namespace
 
 std::vector<tv_ticker_cell> tv_ticker_cells(double game_clock, int count, double width) {
@@ -135,13 +118,13 @@ void tv_overlay_gather(tv_overlay_values* v) {
     v->game_clock = race_state.game_clock;
     if (shown.empty()) return;
     v->leader_laps = completed_laps_for(shown[0]->gates);
-    gate_copy first = entry_gates(*shown[0]);
+    table_rider first = table_rider_of(*shown[0], no_slot);
     for (const race_order_entry* e : shown) {
         const rider_slot& s = race_state.slots[e->slot];
         tv_entry t;
         t.number = s.bike ? s.bike->number_text : "";
         t.name = s.name;
-        t.gap = std::max(0.0, gate_gap_seconds(entry_gates(*e).gates(), first.gates()));
+        t.gap = table_gap_seconds(table_rider_of(*e, no_slot), first);
         v->entries.push_back(t);
     }
 }
