@@ -64,7 +64,8 @@ void lapping_bar_draw(const std::string& text) {
     fill_box(0, 0.5f, 1, 0.5f, 0, y + 1, w, y);
     gl.PushMatrix();
     gl.Translatef(0, y, 0);
-    text_centred_plain(1, 1, 1, 1, 0, w, text.c_str());
+    // Other players' numbers are in it: drawn as they stand.
+    text_raw_centred(1, 1, 1, 1, 0, w, text.c_str(), false);
     gl.PopMatrix();
     overlay_end();
 }
