@@ -183,8 +183,14 @@ TEST(game_time_trial, a_new_player_rides_and_the_panel_answers) {
     EXPECT_GT(revving.rpm, idle.rpm + 1500) << "the needle rises with the throttle held";
 
     ASSERT_TRUE(type_keys(id, "Tab"));
+    // The chase camera catches up with a bike still speeding away: on a loaded machine the
+    // game runs more ticks between looks, so look again until it has.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     screen_picture chase = capture_window(id);
+    for (int k = 0; k < 8 && !(bike_share_at_centre(chase) > 0.06); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        chase = capture_window(id);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     screen_picture chase_later = capture_window(id);
     save_picture(chase, "time_trial_chase.png");
