@@ -23,20 +23,17 @@
 #include "render/scene.h"
 #include "ui/ui.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int width = 1280, height = 720;
 constexpr double seconds_a_case = 5;
-constexpr int display_runs = 7;
-constexpr double display_seconds = 2;
+constexpr double display_seconds = 4;
 
 // Frames a second, and the process's processor time a frame in ms (all its threads: the GL
 // driver's too), which other work on the machine disturbs less than the frame rate.
@@ -49,10 +46,32 @@ double view_frames_per_second(game_window* w, int view, double* cpu_ms) {
     return fps;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// Prints what the race display adds to a frame of the riding view. Bare and shown frames
+// alternate, each finished before the next begins, and the processor time of each kind (all
+// threads: the software rasterizer's too) is summed: neighbouring frames see the same load on
+// the machine, so the difference is the display's.
+void display_cost(game_window* w, const char* label) {
+    double shortest = 1, longest = 0, seconds[2] = {0, 0};
+    int frames[2] = {0, 0};
+    for (int pass = 0; pass < 2; ++pass) { // the first pass warms the driver's caches
+        seconds[0] = seconds[1] = 0;
+        frames[0] = frames[1] = 0;
+        int frame = 0;
+        frames_per_second(w, display_seconds, [&](int width, int height) {
+            int shown = frame++ % 2;
+            std::clock_t start = std::clock();
+            view_draw(view_riding, width, height);
+            if (shown) hud_draw(1, 1, &shortest, &longest);
+            gl_finish_frame();
+            seconds[shown] += (double)(std::clock() - start) / CLOCKS_PER_SEC;
+            ++frames[shown];
+        });
+    }
+    double bare = frames[0] ? 1000 * seconds[0] / frames[0] : 0;
+    double shown = frames[1] ? 1000 * seconds[1] / frames[1] : 0;
+    printf("40 riders, riding view, %s: %.2f ms of processor time a frame bare, %.2f ms with the "
+           "race display: the display costs %.1f %% of the frame\n",
+           label, bare, shown, shown > 0 ? 100 * (shown - bare) / shown : 0.0);
 }
 
 } // namespace
@@ -98,7 +117,8 @@ int main(int argc, char** argv) {
                chase_cpu, render_stats.triangles);
     }
     // What the race display costs: the riding view of 40 riders with the panel and the overlay
-    // (frame rate, time and render statistics lines, the lean ring, the map) against without.
+    // (frame rate, time and render statistics lines, the lean ring, the map) against without,
+    // once racing (the opening caption gone), then without the status lines.
     {
         int gates[gate_count];
         for (int& g : gates) g = lineup_robot;
@@ -107,28 +127,12 @@ int main(int argc, char** argv) {
         race_lineup_from_gates(&lineup, gates);
         lineup.laps = 3;
         race_reset(&lineup);
-        run_settings.draw_fps = run_settings.draw_time = run_settings.draw_render_stats = 1;
+        race_state.tick_count += (int)(5 / tick_length);
         set_choice(&bike_setup.lean_indicator, "Yes");
-        // Bare and shown frames alternate in short runs, and the medians are compared: the
-        // software rasterizer's frame times drift by more than the display costs.
-        double shortest = 1, longest = 0;
-        std::vector<double> bare_ms, shown_ms;
-        for (int run = 0; run < display_runs; ++run)
-            for (int shown = 0; shown < 2; ++shown) {
-                std::clock_t start = std::clock();
-                double fps = frames_per_second(w, display_seconds, [&](int width, int height) {
-                    view_draw(view_riding, width, height);
-                    if (shown) hud_draw(1, 1, &shortest, &longest);
-                });
-                double ms = fps > 0 ? 1000.0 * (std::clock() - start) / CLOCKS_PER_SEC /
-                                          (fps * display_seconds)
-                                    : 0;
-                (shown ? shown_ms : bare_ms).push_back(ms);
-            }
-        double bare = median(bare_ms), shown = median(shown_ms);
-        printf("40 riders, riding view: %.2f ms of processor time a frame bare, %.2f ms with the "
-               "race display (medians of %d runs): the display costs %.1f %% of the frame\n",
-               bare, shown, display_runs, shown > 0 ? 100 * (shown - bare) / shown : 0.0);
+        run_settings.draw_fps = run_settings.draw_time = run_settings.draw_render_stats = 1;
+        display_cost(w, "every display on");
+        run_settings.draw_fps = run_settings.draw_time = run_settings.draw_render_stats = 0;
+        display_cost(w, "no status lines");
     }
     shutdown(w);
     std::filesystem::remove_all(home);
