@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/config.h"
+#include "app/console.h"
 #include "app/main_loop.h"
 #include "app/race_hooks.h"
 #include "app/render_settings.h"
@@ -29,6 +30,7 @@
 #include "resources/files.h"
 #include "resources/textures.h"
 #include "track/track.h"
+#include "ui/chat_page.h"
 #include "ui/ui.h"
 
 #include "game_data_digest.h"
@@ -117,6 +119,7 @@ int startup(int argc, char** argv, game_window** window_out) {
     settings_reset();
     bike_setup_reset();
     message_ring.clock = &race_state.game_clock;
+    chat_line_handler = console_line;
     if (answer_help_or_version(argc, argv) == 0) return 0; // before the data check makes the home
 
     ride_controls_init(); // 1

@@ -6,6 +6,7 @@
 #include "app/views.h"
 #include "core/race_state.h"
 
+#include "app/camera_keys.h"
 #include "app/main_loop.h"
 #include "app/version.h"
 #include "bike/bike.h"
@@ -151,7 +152,7 @@ void draw_free(int width, int height, int television) {
     if (view_state.keyframe_camera &&
         keyframe_at(view_state.keyframes, race_state.tick_count, &k)) {
         eye = vec3_from(k.position);
-        r = rotation_from_quaternion(k.orientation);
+        r = keyframe_rotation(k.orientation);
         fov = k.fov;
     } else {
         const camera& cam = *active_camera();

@@ -13,3 +13,9 @@ void session_step();
 void session_disconnect();
 // Back to no session: own slot none, no socket, lists freed.
 void session_reset();
+
+// A chat line for the server: refused (0) within 2 s of game clock of the last one sent,
+// else taken (1), with "Not connected to server" while there is none.
+int net_chat(const char* text);
+// The console's "sendfile" line: checks the name and opens "@outgoing/" + name to send it.
+void send_file(const char* line);

@@ -59,6 +59,10 @@ void demo_close_recording();
 void demo_record_tick();
 void demo_play_tick();
 void demo_skip(double seconds);
+// Whether a demo is being recorded, and the name its file takes in "@demos/" when the
+// recording stops (a name ending in ".qddemo").
+int demo_recording();
+void demo_name_pending(const char* name);
 // Sets a remote rider to its own received state of that many ticks ago.
 void remote_history_apply(int slot, int ticks_ago);
 

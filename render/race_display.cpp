@@ -306,6 +306,10 @@ void race_overlay_draw(double* shortest_step, double* longest_step) {
     overlay_end();
 }
 
+void race_display_statistics_reset() {
+    stats_were_on = 0;
+}
+
 void hud_draw(int rider_panel, int overlay, double* shortest_step, double* longest_step) {
     if (!gl.Begin) return;
     int slot = race_state.viewed_slot;

@@ -51,3 +51,5 @@ int fps_of_step(double longest_step);
 // The overlay's results table and status lines; the frame steps are read for the FPS line
 // and reset.
 void race_overlay_draw(double* shortest_step, double* longest_step);
+// The render statistics lines' running maxima start again from the next frame.
+void race_display_statistics_reset();

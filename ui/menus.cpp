@@ -2,6 +2,7 @@
 // their drawing on a text grid over the game view.
 #include "ui/ui.h"
 
+#include "ui/chat_page.h"
 #include "ui/menu_items.h"
 #include "ui/menu_pages.h"
 
@@ -135,6 +136,10 @@ void menu_key(uint32_t code) {
         if (code != mouse_move_code) m.quit_requested = 1;
         return;
     }
+    if (m.menu_page == menu_chat) {
+        if (code != mouse_move_code) chat_page_key(code);
+        return;
+    }
     menu_page_items page;
     menu_page_build(m.menu_page, &page);
     int n = (int)page.items.size();
@@ -264,6 +269,11 @@ item_rect draw_item(const menu_item_def& item, bool selected, float width) {
 void menu_draw() {
     int p = menu_state.menu_page;
     if (p == no_menu || !gl.GetIntegerv) return;
+    if (p == menu_chat) {
+        gl.MatrixMode(GL_MODELVIEW);
+        chat_page_draw();
+        return;
+    }
     menu_page_items page;
     menu_page_build(p, &page);
     GLint viewport[4] = {0, 0, 0, 0};
