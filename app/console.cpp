@@ -287,17 +287,12 @@ const console_command commands[] = {
 } // namespace
 
 std::string track_info_text(const char* folder, const char* long_name, int first_lap,
-                            int normal_lap, int gate_count, const uint8_t digest[20]) {
-    char text[1024];
-    snprintf(text, sizeof text,
-             "dir=%s\nlongname=%s\nfirstlap=%d\nnormallap=%d\ngatecount=%d\nhash=", folder,
-             long_name, first_lap, normal_lap, gate_count);
-    std::string out = text;
-    for (int i = 0; i < 20; ++i) {
-        snprintf(text, sizeof text, "%02x", digest[i]);
-        out += text;
-    }
-    return out + "\n";
+                            int normal_lap, int gate_count,
+                            const uint8_t digest[track_digest_bytes]) {
+    return std::string("dir=") + folder + "\nlongname=" + long_name +
+           "\nfirstlap=" + std::to_string(first_lap) + "\nnormallap=" + std::to_string(normal_lap) +
+           "\ngatecount=" + std::to_string(gate_count) + "\nhash=" + track_digest_hex(digest) +
+           "\n";
 }
 
 int console_line(const char* text) {

@@ -3,6 +3,8 @@
 // track information), others chat lines for the server. Main thread only.
 #pragma once
 
+#include "track/track_digest.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,4 +15,5 @@ int console_line(const char* text);
 // The text of a track information file: folder, display name, the gates of the first and of
 // a normal lap, the start places and the track digest in lower-case hex.
 std::string track_info_text(const char* folder, const char* long_name, int first_lap,
-                            int normal_lap, int gate_count, const uint8_t digest[20]);
+                            int normal_lap, int gate_count,
+                            const uint8_t digest[track_digest_bytes]);

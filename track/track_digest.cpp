@@ -40,3 +40,13 @@ void track_digest_compute(const std::string& folder, const std::vector<std::stri
     for (const std::string& shape : shapes) add_file(&hash, shape);
     sha1_digest(&hash, track_digest_bytes, digest);
 }
+
+std::string track_digest_hex(const uint8_t digest[track_digest_bytes]) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (int i = 0; i < track_digest_bytes; ++i) {
+        hex += digits[digest[i] >> 4];
+        hex += digits[digest[i] & 15];
+    }
+    return hex;
+}

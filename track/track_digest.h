@@ -17,3 +17,5 @@ std::vector<std::string> statue_shape_names(const std::vector<statue_entry>& sta
 // file system and skipped when it can't be opened. Reads every file once.
 void track_digest_compute(const std::string& folder, const std::vector<std::string>& shapes,
                           uint8_t digest[track_digest_bytes]);
+// The digest as 40 lower-case hex digits, as track information files and the log give it.
+std::string track_digest_hex(const uint8_t digest[track_digest_bytes]);

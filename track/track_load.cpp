@@ -209,6 +209,8 @@ int load_track(const char* folder) {
     std::vector<statue_entry> entries;
     for (const statue_object& o : t.statues) entries.push_back(o.entry);
     track_digest_compute(t.path, statue_shape_names(entries), t.digest);
+    if (run_settings.debug_level)
+        log_printf("Track digest %s\n", track_digest_hex(t.digest).c_str());
 
     s = open_file("/cameras");
     cameras_read(s, t.ground, (int)t.gates.checkpoints.size(), &t.cameras);
