@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "race/lines.h"
 #include "race/race.h"
+#include "race/series.h"
 #include "render/render.h"
 #include "resources/textures.h"
 #include "sound/sound.h"
@@ -32,6 +33,7 @@ void close_axis(axis_handle** axis) {
 int shutdown(game_window* window) {
     if (session_connected()) session_disconnect(); // 1
     session_reset();                               // 2
+    record_series_event();                         // an event left by quitting counts as it stands
     series_free();                                 // 3
     if (lines_loaded()) lines_save();
     lines_clear_stats();

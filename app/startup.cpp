@@ -23,6 +23,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "race/race.h"
+#include "race/series.h"
 #include "race/timing.h"
 #include "render/gl_caps.h"
 #include "render/ground.h"
@@ -159,7 +160,7 @@ int startup(int argc, char** argv, game_window** window_out) {
         return 1;
     }
     demo_list_build();
-    series_list_build();
+    series_list_build(track_list.folders);
     choose_first_track();
 
     game_window* window = create_window(); // 18

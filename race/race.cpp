@@ -6,9 +6,6 @@
 #include "race/timing.h"
 #include "track/track.h"
 
-void series_list_build() {}
-void series_free() {}
-void series_update() {}
 int demo_load(const char*, const char**) {
     return 0;
 }

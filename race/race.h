@@ -41,12 +41,6 @@ extern reset_hooks_record reset_hooks;
 extern std::mt19937 race_random;
 extern roster_order race_roster;
 
-// Series files: listed at start-up, freed at shutdown.
-void series_list_build();
-void series_free();
-// The points series takes the final order of a finished race.
-void series_update();
-
 // Robots: driven along their lines every tick (race/lines.h keeps the lines). Nothing for a
 // bike without auto pilot.
 void robot_drive(int slot);

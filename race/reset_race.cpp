@@ -3,6 +3,7 @@
 // of the line-up made and stood on the start gate, in rows behind the flaps.
 #include "race/lines.h"
 #include "race/race.h"
+#include "race/series.h"
 #include "race/timing.h"
 
 #include "bike/bike.h"
@@ -184,7 +185,8 @@ int reset_race(const race_lineup* in) {
     const race_lineup& l = in ? *in : none;
     log_printf("\x13"
                "FLUSH");
-    series_free();
+    // A championship event left by this reset counts as it stands; the series stay listed.
+    record_series_event();
     track_progress("Resetting...");
     race_random.seed((uint32_t)race_state.tick_count);
     roster_shuffle(&race_roster, &race_random);

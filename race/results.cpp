@@ -5,6 +5,7 @@
 #include "bike/bike.h"
 #include "core/race_state.h"
 #include "race/race.h"
+#include "race/series.h"
 #include "track/race_start.h"
 
 #include <algorithm>
@@ -116,7 +117,23 @@ double typical_time(int a, int m) {
     return typical;
 }
 
-// Ticks a rider saved by skipping gates, beyond the second of grace per stretch.
+race_order_entry final_entry(const race_order_entry& e) {
+    const bike* b = slot_bike(e.slot);
+    race_order_entry f = e;
+    int penalty = cut_penalty(b);
+    int best = 0;
+    if (completed_laps(b) > 1 && best_lap_of(e.slot, &best) && penalty > best) {
+        while (penalty > best && f.gates > first_lap_gates()) {
+            f.gates -= lap_gates();
+            penalty -= best;
+        }
+    }
+    f.tick += penalty;
+    return f;
+}
+
+} // namespace
+
 int cut_penalty(const bike* b) {
     double penalty = 0;
     int run = 0;
@@ -135,23 +152,6 @@ int cut_penalty(const bike* b) {
     }
     return (int)penalty;
 }
-
-race_order_entry final_entry(const race_order_entry& e) {
-    const bike* b = slot_bike(e.slot);
-    race_order_entry f = e;
-    int penalty = cut_penalty(b);
-    int best = 0;
-    if (completed_laps(b) > 1 && best_lap_of(e.slot, &best) && penalty > best) {
-        while (penalty > best && f.gates > first_lap_gates()) {
-            f.gates -= lap_gates();
-            penalty -= best;
-        }
-    }
-    f.tick += penalty;
-    return f;
-}
-
-} // namespace
 
 void recompute_results() {
     race_timing_record& r = race_timing;
@@ -172,7 +172,7 @@ void recompute_results() {
     sort_order(r.final_order);
     if (rider_finished(r.final_order[0].slot)) results_write();
     r.results_final = 1;
-    series_update();
+    record_series_event();
 }
 
 void results_recompute() {

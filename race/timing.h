@@ -100,6 +100,8 @@ void pass_gates_at(int slot, double x, double z);
 int next_checkpoint_center(const bike* b, double out[3]);
 
 void recompute_results();
+// Ticks the rider saved by skipping gates, beyond the second of grace per stretch.
+int cut_penalty(const bike* b);
 int rider_finished(int slot);
 // Seconds of lap laps (1-based; below 0 the last completed lap), 0 when unknown.
 double lap_time(int slot, int laps);

@@ -17,6 +17,7 @@
 #include "platform/gl.h"
 #include "platform/messages.h"
 #include "race/race.h"
+#include "race/series.h"
 #include "race/timing.h"
 #include "render/scene.h"
 #include "render/shaders.h"
@@ -228,11 +229,12 @@ void rider_panel_gather(int slot, rider_panel_values* v) {
         best_lap_of(slot, &v->best_lap_ticks);
     }
     v->seconds_since_reset = race_state.tick_count * tick_length;
-    v->caption = choice_name(&settings.track_choice);
+    // A championship event is announced by its name; its length is the event's own.
+    const char* event = series_running_event_name();
+    v->caption = event ? event : choice_name(&settings.track_choice);
     v->race_length = race_state.time_trial
                          ? race_length_text(time_trial_laps, 0)
-                         : race_length_text((int)settings.laps.value,
-                                            (int)(settings.minutes.value * 60 / tick_length));
+                         : race_length_text(race_timing.laps_setting, race_timing.time_limit);
 }
 
 void rider_panel_draw(const rider_panel_values& v) {

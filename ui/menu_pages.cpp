@@ -1,6 +1,7 @@
 // ui/menu_pages.cpp — the main menu, New Race, the list page, Time Trial, Bike Setup and
 // Quit: their items, and what their buttons start.
 #include "ui/menu_pages.h"
+#include "ui/series_pages.h"
 #include "ui/ui.h"
 
 #include "bike/bike.h"
@@ -152,7 +153,7 @@ void build_main(menu_page_items* out) {
         int target;
     } rows[] = {{"New Race", menu_new_race},
                 {"Playback Race", no_menu},
-                {"Points Series", no_menu},
+                {"Points Series", menu_series_list},
                 {"Time Trial", menu_time_trial},
                 {"Multiplayer", no_menu},
                 {"Bike Setup", menu_bike_setup},
@@ -306,6 +307,10 @@ void list_refill(int group) {
 
 } // namespace
 
+menu_item_def menu_button(const char* label, int row, int target, int action) {
+    return button(label, row, target, action);
+}
+
 int list_last_group(int count) {
     return count > 0 ? (count + list_group_size - 1) / list_group_size - 1 : 0;
 }
@@ -326,6 +331,8 @@ void menu_page_build(int page, menu_page_items* out) {
     case menu_list: return build_list(out);
     case menu_time_trial: return build_time_trial(out);
     case menu_bike_setup: return build_bike_setup(out);
+    case menu_series_list: return build_series_list(out);
+    case menu_series: return build_series(out);
     default: return;
     }
 }
@@ -338,6 +345,7 @@ void menu_item_activate(const menu_page_items& page, int index) {
     const menu_item_def& item = page.items[index];
     if (!item.enabled || item.empty) return;
     if (item.kind == item_choice && item.list_title) return open_list(item);
+    if (series_item_activate(menu_state.menu_page, index)) return;
     switch (item.action) {
     case act_start_race: return start_race();
     case act_start_time_trial: return start_time_trial();
@@ -373,6 +381,8 @@ void menu_page_draw_extras(int page, float width) {
             text_centred(0.85f, 0.85f, 0.85f, a, 0, width / scale, lines[i]);
             gl.PopMatrix();
         }
+    } else if (page == menu_series) {
+        draw_standings(width);
     } else if (page == menu_quit) {
         gl.PushMatrix();
         gl.Translatef(0, -12, 0);

@@ -30,6 +30,9 @@ struct menu_page_items {
 
 constexpr int list_group_size = 20;
 
+// A button of a page: the page it opens (no_menu for none) and what else it does.
+menu_item_def menu_button(const char* label, int row, int target = -1, int action = 0);
+
 void menu_page_build(int page, menu_page_items* out);
 // The page has just been opened: its values are read afresh.
 void menu_page_entered(int page);

@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
     put("png_image/grey", png_encode(6, 4, 1, pixels));
     for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
     put_track_seeds(put);
+    for (const archive_member& m : make_series_files())
+        put("series_reader/" + m.name, m.data + std::string(1, '\0') + "3 1 2 4 5 6 7 8 9 10 \n");
     put_lines_seeds(put);
     std::string follow;
     builtin_script("follow-line", 3, 100, 1, &follow);

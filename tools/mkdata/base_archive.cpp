@@ -22,5 +22,6 @@ std::string make_base_archive() {
     for (archive_member& m : make_track_pictures()) members.push_back(std::move(m));
     for (archive_member& m : make_hay_bale()) members.push_back(std::move(m));
     for (archive_member& m : make_fence()) members.push_back(std::move(m));
+    for (archive_member& m : make_series_files()) members.push_back(std::move(m));
     return archive_encode(members);
 }

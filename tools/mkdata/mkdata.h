@@ -30,6 +30,8 @@ std::vector<archive_member> make_colour_pictures();
 // The seven default collision shapes (in the order of stock_shape_names()) and the start
 // gate's, as archive members.
 std::vector<archive_member> make_shapes();
+// The points series files ("*.series").
+std::vector<archive_member> make_series_files();
 // A shape file's text.
 std::string shape_text(const std::vector<shape_sphere>& spheres);
 // The digest the game expects of the seven default shapes.
