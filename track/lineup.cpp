@@ -5,7 +5,11 @@ void lineup_settle(const int* codes, int playback, lineup_result* out) {
     out->time_trial = codes == nullptr;
     for (int s = 0; s < slot_count; ++s) out->codes[s] = codes ? codes[s] : lineup_empty;
     if (!codes) out->codes[0] = lineup_human;
+    // The player watches his own bike, wherever on the gate it stands (a championship puts
+    // him behind the field); without one, the first rider.
     out->viewed_slot = no_slot;
+    for (int s = 0; s < slot_count && out->viewed_slot == no_slot; ++s)
+        if (out->codes[s] == lineup_human) out->viewed_slot = s;
     for (int s = 0; s < slot_count && out->viewed_slot == no_slot; ++s)
         if (out->codes[s] != lineup_empty) out->viewed_slot = s;
     if (out->viewed_slot == no_slot) {

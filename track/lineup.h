@@ -18,7 +18,7 @@ struct lineup_result {
 };
 
 // Settles the line-up: without one (null) a time trial with the player alone on the first
-// gate; otherwise the given codes, of which only the first human stays human. The first
-// occupied slot is viewed; when none is, a played-back demo views slot 0 and otherwise a
-// robot takes the first gate.
+// gate; otherwise the given codes, of which only the first human stays human. The human's
+// slot is viewed, else the first occupied one; when none is, a played-back demo views slot 0
+// and otherwise a robot takes the first gate.
 void lineup_settle(const int* codes, int playback, lineup_result* out);

@@ -110,10 +110,12 @@ TEST(Lineup, CodesSettled) {
          false,
          0,
          {0, 0, 2, 1, 0, 1042, 0, 5},
-         2},
+         3},
         {"nobody: a robot", {0, 0, 0}, false, 0, {2, 0, 0}, 0},
         {"nobody, demo played", {0, 0, 0}, false, 1, {0, 0, 0}, 0},
         {"human behind", {0, 0, 0, 0, 1}, false, 0, {0, 0, 0, 0, 1}, 4},
+        {"human behind robots is viewed", {2, 2, 1000 + 20, 1}, false, 0, {2, 2, 1020, 1}, 3},
+        {"robots alone: the first", {0, 2, 2}, false, 0, {0, 2, 2}, 1},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
