@@ -17,7 +17,6 @@ void demo_close_recording() {}
 void demo_record_tick() {}
 void demo_play_tick() {}
 void demo_skip(double) {}
-void remote_history_apply(int, int) {}
 int straggler_apart(int slot, int own) {
     return !rider_is_straggler(own) && rider_is_straggler(slot);
 }
