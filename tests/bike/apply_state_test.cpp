@@ -339,6 +339,24 @@ TEST(angular_velocity_estimate, known_turns_about_each_axis) {
     }
 }
 
+// Orientations a rounding step apart: the cosine between the two projections comes out a
+// hair above 1, where an unclamped arc cosine gives NaN.
+TEST(angular_velocity_estimate, orientations_a_rounding_step_apart_stay_finite) {
+    const double pairs[][2][4] = {
+        {{-0.75643648030794641, -0.29642608482298421, -0.32127648147589, 0.48653555876864218},
+         {-0.75643648030794641, -0.29642608482298427, -0.32127648147589, 0.48653555876864218}},
+        {{-0.11334955277281983, -0.54206666275763737, 0.068983211603449043, 0.82979330470296842},
+         {-0.11334955277281983, -0.54206666275763737, 0.068983211603449043, 0.8297933047029683}},
+        {{0.37837087872398673, -0.64797584805030739, -0.51312232473419594, 0.41673523769474724},
+         {0.37837087872398667, -0.64797584805030739, -0.51312232473419594, 0.41673523769474724}},
+    };
+    for (const auto& p : pairs) {
+        vec3 w = angular_velocity_estimate(p[0], p[1]);
+        ASSERT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z));
+        EXPECT_LT(length(w), 1e-3); // rad/s: nothing that moves the bike
+    }
+}
+
 TEST(angular_velocity_estimate, no_turn_gives_zero) {
     const double q[4] = {0.5, 0.5, -0.5, 0.5};
     vec3 w = angular_velocity_estimate(q, q);
