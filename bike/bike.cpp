@@ -73,6 +73,7 @@ void bike_reset(bike* b) {
     b->gate_ticks.clear();
     b->finished = b->stopped = 0;
     b->crash_timer = 0;
+    b->state_applied = 0;
     b->limbs = {};
     b->knock = 0;
     b->last_contact_tick = -1;

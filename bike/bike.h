@@ -8,6 +8,7 @@
 #include "bike/shapes.h"
 #include "core/line_point.h"
 #include "core/settings.h"
+#include "core/vec3.h"
 
 #include <ode/common.h>
 
@@ -174,6 +175,12 @@ struct bike {
     int lines_gates_seen;                // gates passed when the learning last looked
     int lines_crash_seen;                // the rider was off when the learning last looked
 
+    // A remote rider's last applied state: each body's position when it was applied, which
+    // extrapolation moves ahead from. state_applied is 0 until a state was applied. Doubles:
+    // floats far out on a track would make a standing bike seem to creep.
+    double last_applied[bike_body_count][3];
+    int state_applied;
+
     int slot_number;                             // slot index + 1
     double mass;                                 // the seven bodies together
     dVector3 saved_velocity[bike_body_count][2]; // linear, angular; kept over a step
@@ -321,7 +328,20 @@ void rider_remount(bike* b);
 void rider_velocity_refill(bike* b);
 void bike_roost(bike* b, int probe);
 void bike_post_step(bike* b, int remote);
+// A remote rider moved ticks ahead of its last applied state at the frame's velocity, the rear
+// tyre kept out of the ground. Nothing before a state was applied.
 void bike_extrapolate(bike* b, int ticks);
+
+// A remote rider set from a snapshot (bike/snapshot.h): a 39-byte record, or the older 26-byte
+// one with version 4. ticks: game ticks since the previous record applied to this bike; 0 or
+// less keeps the bodies' velocities, otherwise they are estimated from the change. Scaled by
+// the track scale kept at load.
+void bike_apply_state(bike* b, const unsigned char* record, int version, int ticks);
+// The rotation (rad/s) that turns q_old into q_new (w, x, y, z) in one tick.
+vec3 angular_velocity_estimate(const double q_old[4], const double q_new[4]);
+// Every body turned by the angle about the axis through the world origin, positions with it:
+// a bike still in its build pose given a heading.
+void bike_rotate(bike* b, vec3 axis, double angle);
 
 // Set at start-up when the default collision shapes are the stock ones: 1 until the digest of
 // the seven default shape files differs from the expected one (40 hex digits).

@@ -114,9 +114,7 @@ void crash_on_hit(bike* b, double speed, double limit, int trigger) {
     if (b->crash_timer == 0 && b->knock >= 0 && speed > limit) crash_start(b, trigger);
 }
 
-void crash_start(bike* b, int trigger) {
-    if (!bike_in_world(b)) return;
-    dJointAttach(b->joint[rider_mount], nullptr, nullptr);
+void crash_reference_points(bike* b) {
     dBodyID rider = b->body[rider_body];
     const bike_info& i = b->info;
     // The hips, where the fall is seen from.
@@ -125,6 +123,12 @@ void crash_start(bike* b, int trigger) {
         dBodyGetRelPointPos(rider, hip.x, hip.y, hip.z, b->crash_point[side]);
         dBodyGetRelPointVel(rider, hip.x, hip.y, hip.z, b->crash_point_velocity[side]);
     }
+}
+
+void crash_start(bike* b, int trigger) {
+    if (!bike_in_world(b)) return;
+    dJointAttach(b->joint[rider_mount], nullptr, nullptr);
+    crash_reference_points(b);
     b->crash_timer = crash_ticks;
     b->crash_trigger = trigger;
     b->crash_tick = race_state.tick_count;

@@ -46,6 +46,8 @@ double fork_air_force(double compression, double air_column);
 
 // Stages of the post-step pass owned by the drivetrain, steering and crash models.
 void crash_check(bike* b);
+// The rider's hips and their velocities in the world now: where a fall is seen from.
+void crash_reference_points(bike* b);
 void crash_step(bike* b);
 void rider_assists_step(bike* b);
 void steering_step(bike* b);

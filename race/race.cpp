@@ -18,7 +18,6 @@ int demo_recording() {
     return 0;
 }
 void demo_name_pending(const char*) {}
-void remote_history_apply(int, int) {}
 int straggler_apart(int slot, int own) {
     return !rider_is_straggler(own) && rider_is_straggler(slot);
 }

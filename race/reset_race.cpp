@@ -1,6 +1,7 @@
 // race/reset_race.cpp — the race reset: a fresh draw of the random numbers and the robot
 // order, the old bikes gone, the track (re)loaded when another one is wanted, and every rider
 // of the line-up made and stood on the start gate, in rows behind the flaps.
+#include "race/history.h"
 #include "race/lines.h"
 #include "race/race.h"
 #include "race/series.h"
@@ -9,6 +10,7 @@
 #include "bike/bike.h"
 #include "bike/catalogue.h"
 #include "bike/shapes.h"
+#include "bike/snapshot.h"
 #include "core/bike_setup.h"
 #include "core/race_state.h"
 #include "core/run_settings.h"
@@ -95,6 +97,11 @@ int use_track() {
     track_hooks.shape_load = statue_shape;
     int ok = load_track(folder);
     if (ok) texture_collect(); // the last track's textures
+    // Snapshots keep the ground's box as it loaded; the ground wearing away later must not
+    // change what a received position means.
+    const terrain& ground = current_track.ground_terrain;
+    snapshot_set_track_scale(ok ? ground.world_size : 0, ok ? ground.min_height : 0);
+    history_clear_all();
     attach_track();
     // The lines follow the counting gates; a track without timing has none.
     if (ok && first_lap_gates() > 0)

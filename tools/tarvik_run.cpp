@@ -23,6 +23,7 @@
 #include "tools/run_robots.h"
 #include "tools/run_scenes.h"
 #include "tools/run_script.h"
+#include "tools/run_twin.h"
 #include "track/race_start.h"
 #include "track/terrain.h"
 #include "track/track.h"
@@ -96,7 +97,13 @@ const char* const usage =
     "  --lines-report    at the end, per segment between two gates: the lines (candidates),\n"
     "                    their runs and crashes and the cheapest cost of each analysed type;\n"
     "                    then the analysed laps, the cheapest lap of the lines' own recorded\n"
-    "                    times, and the riders' lap times by the gates\n";
+    "                    times, and the riders' lap times by the gates\n"
+    "  --twin N [FILE.png]  every bike gets a remote twin fed with its snapshot every N ticks\n"
+    "                    (1..128) and extrapolated between, as online; prints the largest\n"
+    "                    distance of each twin from its bike, riding and overall, and plots\n"
+    "                    the distances in feet\n"
+    "  --script lap      one lap of rabbithill on its centreline: --script follow-line for\n"
+    "                    180 s unless --seconds says otherwise\n";
 const char* const usage_end =
     "\n"
     "Stops with status 1 when a bike's state turns non-finite or runs away (faster than any\n"
@@ -122,6 +129,7 @@ struct options {
     int arcade = -1; // -1: the start-up setup's own
     std::vector<std::string> plot_names;
     ride_options ride;
+    twin_watch twin;
 };
 
 const char* const plot_value_names[] = {"fork",        "swingarm",   "height", "speed",
@@ -223,6 +231,11 @@ int parse_options(int argc, char** argv, options* o) {
             o->check_robots = true;
         } else if (a == "--startup-setup") {
             o->startup_setup = true;
+        } else if (a == "--twin") {
+            if (!twin_option(argc, argv, &k, &o->twin)) {
+                fprintf(stderr, "tarvik-run: --twin needs N from 1 to 128\n");
+                return 0;
+            }
         } else if (a == "--key-rider") {
             o->key_rider = true;
         } else if (a == "--stability" && has_value) {
@@ -260,6 +273,10 @@ int parse_options(int argc, char** argv, options* o) {
                     usage);
             return 0;
         }
+    }
+    if (o->script == "lap") {
+        o->script = "follow-line";
+        if (!o->seconds_given) o->seconds = 180; // the gate drop and a lap of about 152 s
     }
     int fewest = 0;
     if (int wanted = builtin_script_bikes(o->script, &fewest)) {
@@ -561,6 +578,7 @@ int main(int argc, char** argv) {
         printf("script %s:\n%s", o.script.c_str(), text.c_str());
     }
     ride_start(o.ride, bikes.data(), o.bikes);
+    twin_start(&o.twin, bikes);
     ride_log ride;
     long ticks = std::lround(o.seconds / tick_length);
     std::vector<line_rider> riders(o.follow_line ? o.bikes : 0);
@@ -629,6 +647,7 @@ int main(int argc, char** argv) {
             start_gate_animate(); // the flaps drop as in the game's tick
         }
         ++race_state.tick_count;
+        twin_tick(&o.twin, bikes, tick + 1);
         ride_after_step(ground, bikes[0], (tick + 1) * tick_length, &ride);
         for (size_t s = 0; s < series.size(); ++s)
             series[s].push_back(plot_value(bikes[0], o.plot_names[s]));
@@ -650,12 +669,14 @@ int main(int argc, char** argv) {
     }
     if (racing && !race_report(o.bikes, race)) status = 1;
     if (o.robots && o.check_robots && !robot_report(robots, bikes)) status = 1;
+    if (!twin_report(o.twin)) status = 1;
     if (!o.plot.empty() && !write_plot(o.plot, o.plot_names, series, tick * tick_length))
         status = 1;
     if (!flat && !lines_write_back(o.track, o.skill)) status = 1;
     if (o.lines_report) lines_report(o.track, o.skill, flat ? 0 : o.bikes);
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());
     ride_end();
+    twin_end(&o.twin);
     end_run(flat, bikes, &ground);
     return status;
 }

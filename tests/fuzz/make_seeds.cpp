@@ -1,5 +1,6 @@
 // tests/fuzz/make_seeds.cpp — first inputs for the fuzz targets, written with the game's own
 // writers so that the fuzzers start from files that parse.
+#include "bike/snapshot.h"
 #include "race/lines.h"
 #include "resources/images.h"
 #include "resources/writers.h"
@@ -98,6 +99,26 @@ void put_lines_seeds(F put) {
                                   "70000\n[ 1 2 3 ] -100 0.5\n4 10 20 0 9 19 0 0 0\n[1 2 3] 4 5\n");
 }
 
+// Bike snapshots behind the byte that picks the layout and the blend: a riding record and
+// a crashed one to blend with, and an older 26-byte record.
+template <typename F>
+void put_snapshot_seeds(F put) {
+    bike_snapshot s{};
+    s.frame_position[0] = 700, s.frame_position[1] = 12, s.frame_position[2] = 1500;
+    s.frame_orientation[0] = s.rider_orientation[0] = 1;
+    s.steer_angle = 0.2, s.swingarm_fraction = 0.6, s.fork_fraction = 0.3;
+    s.rider_offset[1] = 1.9, s.wheel_angle[0] = 3.0, s.wheel_angle[1] = -3.0;
+    s.gear = 3, s.throttle = 0.8, s.engine_speed = 800;
+    uint8_t riding[snapshot_size], crashed[snapshot_size];
+    snapshot_pack(s, snapshot_scale{2048, -64}, riding);
+    s.crash_timer = 300, s.frame_orientation[0] = -1;
+    snapshot_pack(s, snapshot_scale{2048, -64}, crashed);
+    std::string a((const char*)riding, snapshot_size), b((const char*)crashed, snapshot_size);
+    put("snapshot_decode/blend", std::string(1, (char)(64 << 1)) + a + b);
+    put("snapshot_decode/riding", std::string(1, 0) + a);
+    put("snapshot_decode/old", std::string(1, 1) + a.substr(0, old_snapshot_size));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: fuzz_seeds CORPUS_FOLDER\n");
@@ -138,6 +159,7 @@ int main(int argc, char** argv) {
     for (const archive_member& m : make_series_files())
         put("series_reader/" + m.name, m.data + std::string(1, '\0') + "3 1 2 4 5 6 7 8 9 10 \n");
     put_lines_seeds(put);
+    put_snapshot_seeds(put);
     std::string follow;
     builtin_script("follow-line", 3, 100, 1, &follow);
     put("runner_script/follow_line", follow);

@@ -439,3 +439,27 @@ TEST(tarvik_run, lines_report_shows_every_segment) {
 }
 
 } // namespace
+
+// The twins are moved only by snapshots: the ridden bikes' digest is the same with them, and
+// a twin fed 32 times a second keeps within a foot of a bike riding off the line.
+TEST(tarvik_run, twins_follow_their_bikes_and_leave_the_ride_alone) {
+    std::string folder = make_temp_folder();
+    std::ofstream(folder + "/script.txt") << "0 throttle 1\n0 clutch 1\n0.5 steer 0.4 2\n";
+    std::string args = "--track flat --bikes 2 --seconds 1.5 --script " + folder + "/script.txt";
+    std::string plain, twinned, error;
+    ASSERT_EQ(run(args, &plain, &error), 0) << error;
+    ASSERT_EQ(run(args + " --twin 4 " + folder + "/twin.png", &twinned, &error), 0) << error;
+    EXPECT_EQ(last_line(plain), last_line(twinned));
+    std::smatch m;
+    std::string rest = twinned;
+    int bikes = 0;
+    while (std::regex_search(rest, m, std::regex("bike (\\d): largest distance ([0-9.]+) ft"))) {
+        EXPECT_LT(std::stod(m[2]), 1.0) << twinned;
+        EXPECT_GT(std::stod(m[2]), 0.0) << twinned; // moving bikes: the twin lags a little
+        ++bikes;
+        rest = m.suffix();
+    }
+    EXPECT_EQ(bikes, 2) << twinned;
+    EXPECT_GT(read_file(folder + "/twin.png").size(), 8u);
+    EXPECT_EQ(run(args + " --twin 0", &twinned, &error), 2);
+}
