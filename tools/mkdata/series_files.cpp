@@ -5,6 +5,7 @@
 
 #include "track/roster.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -30,16 +31,26 @@ std::string point_table(bool scored) {
 
 std::string series_text(const char* title, int opponents, const char* skill,
                         const std::vector<event_line>& events) {
-    std::string text = "\"" + std::string(title) + "\"\n" + std::to_string(opponents) + " " +
-                       skill + "\n";
+    std::string text = "\"";
+    text += title;
+    text += "\"\n";
+    text += std::to_string(opponents);
+    text += " ";
+    text += skill;
+    text += "\n";
     for (int k = 0; k < opponents; ++k) {
         text += std::to_string(robot_roster[k].number);
         text += k % 10 == 9 || k == opponents - 1 ? "\n" : " ";
     }
     text += std::to_string(events.size()) + "\n";
     for (const event_line& e : events) {
-        text += "\n\"" + std::string(e.name) + "\" " + e.track + " " + std::to_string(e.minutes) +
-                " " + std::to_string(e.laps) + "\n";
+        text += "\n\"";
+        text += e.name;
+        text += "\" ";
+        text += e.track;
+        char length[32];
+        snprintf(length, sizeof length, " %d %d\n", e.minutes, e.laps);
+        text += length;
         text += point_table(true);
         text += point_table(e.ends_round);
     }
