@@ -4,6 +4,7 @@
 #include "ui/ui.h"
 
 #include "bike/bike.h"
+#include "bike/bike_assets.h"
 #include "bike/catalogue.h"
 #include "core/bike_setup.h"
 #include "core/gear_choices.h"
@@ -74,7 +75,23 @@ void rider_description_changed() {
     info_changed = 1;
 }
 
+// The ridden bike takes the new paint, gear, helmet and plate number at once.
+void repaint_ridden_bike(bool textures_changed) {
+    if (!viewed_is_local()) return;
+    bike* b = viewed_bike();
+    if (!textures_changed && bike_setup.number == b->number_text) return;
+    bike_textures tex;
+    tex.rider_texture = bike_setup.rider_texture.c_str();
+    tex.head_texture = bike_setup.head_texture.c_str();
+    tex.bike_texture = bike_setup.bike_texture.c_str();
+    tex.wheel_texture = bike_setup.wheel_texture.c_str();
+    bike_free_assets(b);
+    bike_load_assets(b, b->info, tex, bike_setup.number.c_str());
+}
+
 void setup_choices_write() {
+    std::string was[4];
+    for (int k = 0; k < 4; ++k) was[k] = *gear_value(k);
     if (setup.bike.index != setup.bike_index_read) {
         const char* model = bike_list_name(setup.bike.index + 1);
         if (model) {
@@ -91,6 +108,9 @@ void setup_choices_write() {
         int i = gear_choice(k)->index;
         if (i >= 0 && i < (int)list->values.size()) *gear_value(k) = list->values[i];
     }
+    bool textures_changed = false;
+    for (int k = 0; k < 4; ++k) textures_changed |= was[k] != *gear_value(k);
+    repaint_ridden_bike(textures_changed);
     rider_description_changed();
     apply_setup_to_ridden_bike();
 }
