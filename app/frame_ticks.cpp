@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr float capture_axis_threshold = 0.5f;
-constexpr float capture_range_low = 0.0625f, capture_range_high = 0.9375f;
 constexpr int capture_block_bytes = 1380; // 690 stereo frames of 8-bit samples
 
 void take_events(game_window* window, double t, double now) {
@@ -45,31 +43,6 @@ void take_events(game_window* window, double t, double now) {
     }
 }
 
-// The controls page waits for a binding: the most deflected watched axis past half its
-// range takes it.
-void capture_by_axis() {
-    control_capture_state& c = control_capture;
-    if (!c.active || c.axis_count == 0) return;
-    int best = -1;
-    float best_value = 0;
-    for (int i = 0; i < c.axis_count; ++i) {
-        float v = input_axis_read(c.axes[i]) / 32768.0f;
-        if (std::fabs(v) > std::fabs(best_value)) {
-            best = i;
-            best_value = v;
-        }
-    }
-    if (best < 0 || std::fabs(best_value) <= capture_axis_threshold) return;
-    control_binding* b = c.binding;
-    b->key_name = nullptr;
-    b->key_code = 0;
-    b->axis_name = c.axis_names[best];
-    b->axis = c.axes[best];
-    b->axis_low = best_value > 0 ? capture_range_low : -capture_range_low;
-    b->axis_high = best_value > 0 ? capture_range_high : -capture_range_high;
-    control_capture_end(best);
-}
-
 // The readback mixer gives one tick's block per call.
 void append_audio_capture() {
     int bytes = 0;
@@ -80,15 +53,6 @@ void append_audio_capture() {
 
 } // namespace
 
-void control_capture_end(int kept_axis) {
-    control_capture_state& c = control_capture;
-    for (int i = 0; i < c.axis_count; ++i)
-        if (i != kept_axis) input_axis_close(c.axes[i]);
-    c.axis_count = 0;
-    c.active = 0;
-    if (run_settings.debug_level) log_printf("Done watching pots\n");
-}
-
 void run_frame_ticks(game_window* window) {
     loop_state_record& L = loop_state;
     double now = L.last_frame_time;
@@ -97,7 +61,7 @@ void run_frame_ticks(game_window* window) {
         double t = now - (L.target_time - L.sim_time);
         memset(L.control_outputs, 0, sizeof L.control_outputs);
         take_events(window, t, now);
-        capture_by_axis();
+        control_capture_axis_step();
         ride_controls_update();
 
         bool connected = session_connected();

@@ -6,6 +6,3 @@ struct game_window;
 
 // Runs the ticks the frame's step allows, with their input events.
 void run_frame_ticks(game_window* window);
-// Ends the controls page's wait for a binding: every watched axis but kept_axis (-1: all) is
-// closed.
-void control_capture_end(int kept_axis);

@@ -44,6 +44,7 @@ void capture_by_key(game_window* window, uint32_t code) {
         const char* name = input_code_name(window, code);
         control_binding* b = control_capture.binding;
         if (name && b) {
+            if (b->axis) input_axis_close(b->axis);
             b->key_name = name;
             b->key_code = code;
             b->axis_name = nullptr;

@@ -40,10 +40,12 @@ void refresh_view_mode() {
     if (!track_loaded()) view = view_title;
 }
 
-void draw_frame(window_frame* frame) {
+void draw_frame(window_frame* frame, bool fullscreen) {
     const run_settings_record& e = run_settings;
     int view = loop_state.view_mode;
-    if (choice_is(&settings.video_mode, "Windowed")) {
+    // The window's size is kept for the next start; a fullscreen frame is no window's size,
+    // also while "Windowed" is chosen but not yet switched to.
+    if (choice_is(&settings.video_mode, "Windowed") && !fullscreen) {
         run_settings.window_width = frame->width;
         run_settings.window_height = frame->height;
     }
@@ -167,7 +169,7 @@ bool main_loop_frame(game_window* window) {
     loop_state.frame_input = 0;
     refresh_view_mode();
     if (window_frame* frame = window_begin_frame(window)) {
-        draw_frame(frame);
+        draw_frame(frame, window->fullscreen_active);
         window_end_frame(window);
     }
     if (!window_is_open(window)) return false;

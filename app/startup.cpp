@@ -185,6 +185,7 @@ int startup(int argc, char** argv, game_window** window_out) {
         texture_load(name);
     if (window_is_open(window)) { // 24
         attach_controls(window);
+        menus_attach_window(window);
         track_lists_create();
         camera_keyframes_create();
         physics_failure_hook = write_config; // the game ends there: keep what the player set

@@ -2,6 +2,7 @@
 #include "core/bike_setup.h"
 
 bike_setup_record bike_setup;
+int info_changed;
 
 namespace {
 const char* const brake_modes[] = {"Normal", "Antilock"};

@@ -28,6 +28,9 @@ struct bike_setup_record {
         rider_zspring, rider_zdamping, rider_mass_distribution;
 };
 extern bike_setup_record bike_setup;
+// Set when the bike, name, number or graphics change: the rider description other players
+// see must be sent again. Whoever sends it clears it.
+extern int info_changed;
 
 // Every setup item at its start value.
 void bike_setup_reset();

@@ -71,6 +71,26 @@ void settings_apply_preset(int preset) {
     settings.roost_density.value = p.roost_density;
 }
 
+int settings_matching_preset() {
+    const settings_record& s = settings;
+    // Worked out from the values each time: a value changed by hand or by the file leaves
+    // the preset at once.
+    for (int k = 0; k < 4; ++k) {
+        const preset_row& p = presets[k];
+        if (s.ground_detail.value == p.ground_detail &&
+            s.ground_texture_detail.value == p.ground_texture_detail &&
+            s.ground_texture_dim.index == p.ground_texture_dim &&
+            s.ground_mipmaps.index == p.ground_mipmaps &&
+            s.texture_compress.index == p.texture_compress &&
+            s.render_texture.index == p.render_texture && s.use_shader.index == p.use_shader &&
+            s.model_texture_detail.value == p.model_texture_detail &&
+            s.model_detail.value == p.model_detail && s.lens_flare.index == p.lens_flare &&
+            s.reflections.index == p.reflections && s.roost_density.value == p.roost_density)
+            return k;
+    }
+    return -1;
+}
+
 void settings_reset() {
     settings_record& s = settings;
     s.spy = 0;

@@ -125,6 +125,8 @@ void settings_reset();
 // Sets the twelve graphics settings of a preset: 0 Compatibility, 1 High FPS, 2 Normal,
 // 3 High Detail.
 void settings_apply_preset(int preset);
+// The preset all twelve graphics values equal, -1 when they match none.
+int settings_matching_preset();
 // Selects the first name equal to the text; false leaves the index as it was.
 bool set_choice(setting_choice* choice, const char* text);
 const char* choice_name(const setting_choice* choice);

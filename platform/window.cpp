@@ -6,7 +6,10 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "platform/window_system.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -45,23 +48,34 @@ bool enter_fullscreen(game_window* w, int width, int height) {
     return ok;
 }
 
+// Carries out one switch; false when the window system refused it.
+bool switch_mode(game_window* w, bool fullscreen, int width, int height) {
+    if (fullscreen) return enter_fullscreen(w, width, height);
+    w->fullscreen_active = false;
+    if (width == 0 || height == 0) {
+        width = desktop_width();
+        height = desktop_height();
+    }
+    return window_system->set_windowed(w, width, height);
+}
+
 void run_mode_request(game_window* w) {
     window_mode_request r = w->request;
     w->request.pending = false;
+    // What to go back to: a mode the display can't show must not leave a black screen.
+    bool was_fullscreen = w->fullscreen_active;
+    int was_width = was_fullscreen ? w->fullscreen_width : w->width;
+    int was_height = was_fullscreen ? w->fullscreen_height : w->height;
     {
         std::lock_guard<std::mutex> hold(w->window_lock);
         w->busy = true;
     }
-    if (r.fullscreen) {
-        enter_fullscreen(w, r.width, r.height);
-    } else {
-        w->fullscreen_active = false;
-        int width = r.width, height = r.height;
-        if (width == 0 || height == 0) {
-            width = desktop_width();
-            height = desktop_height();
-        }
-        window_system->set_windowed(w, width, height);
+    if (!switch_mode(w, r.fullscreen, r.width, r.height)) {
+        char text[128];
+        snprintf(text, sizeof text, "Can't set the display mode %dx%d%s", r.width, r.height,
+                 r.fullscreen ? " fullscreen" : "");
+        print_message(text);
+        switch_mode(w, was_fullscreen, was_width, was_height);
     }
     std::lock_guard<std::mutex> hold(w->window_lock);
     w->busy = false;

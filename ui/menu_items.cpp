@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t backspace_code = 8, delete_code = 127, last_character = 255;
+constexpr uint32_t backspace_code = 8, delete_code = 127, last_character = 255, last_plain = 126;
 } // namespace
 
 void choice_step(setting_choice* choice, int direction) {
@@ -52,6 +52,7 @@ bool text_field_key(text_field* f, uint32_t code, int key) {
         return true;
     }
     if (code < ' ' || code > last_character || f->cursor >= f->max_length) return false;
+    if (f->plain && (code > last_plain || code == '|')) return false;
     char c = (char)code;
     if (f->overwrite && f->cursor < length)
         t[f->cursor] = c;

@@ -9,7 +9,7 @@
 struct setting_choice;
 struct setting_number;
 
-enum menu_item_kind { item_button, item_choice, item_number, item_text };
+enum menu_item_kind { item_button, item_choice, item_number, item_text, item_binding };
 
 // An edited text: at most max_length characters, the cursor within 0 .. its length.
 struct text_field {
@@ -17,6 +17,9 @@ struct text_field {
     int max_length;
     int overwrite; // 0: typing inserts, 1: typing replaces the character at the cursor
     int cursor;
+    // The text goes onto other players' screens and into the rider description, whose
+    // fields are split at "|": only plain printable characters, and never that one.
+    int plain;
 };
 
 // The next (+1) or previous (-1) name, wrapping around at both ends.
@@ -29,5 +32,5 @@ double number_at(const setting_number* number, double x, double bar_start, doubl
 
 enum text_key { text_key_left, text_key_right, text_key_other };
 // Edits the field with one key: cursor moves, backspace (8), delete (127) or a printable
-// character (up to 255). True when the text changed.
+// character (up to 255; a plain field takes 32..126 but "|"). True when the text changed.
 bool text_field_key(text_field* field, uint32_t code, int key);

@@ -5,6 +5,7 @@
 #include "ui/ui.h"
 
 #include "bike/bike.h"
+#include "bike/bike_assets.h"
 #include "bike/catalogue.h"
 #include "core/bike_setup.h"
 #include "core/gear_choices.h"
@@ -21,18 +22,6 @@
 
 namespace {
 
-enum page_action {
-    act_none,
-    act_start_race,
-    act_start_time_trial,
-    act_list_cancel,
-    act_list_prev,
-    act_list_next,
-    act_list_name
-};
-
-constexpr int item_rows_from = 3; // the first item's row below the title
-
 // The bike and its graphics as choices over the catalogue and the texture lists; their
 // indexes are read from the player's setup when the page opens and written back on change.
 struct setup_choices {
@@ -42,8 +31,8 @@ struct setup_choices {
     double stability_whole; // the whole number of Stability last applied to the assists
 };
 setup_choices setup;
-text_field name_field = {&bike_setup.name, 63, 0, 0};
-text_field number_field = {&bike_setup.number, 3, 1, 0};
+text_field name_field = {&bike_setup.name, 63, 0, 0, 1};
+text_field number_field = {&bike_setup.number, 3, 1, 0, 1};
 
 texture_choice_list* gear_list(int k) {
     texture_choice_list* lists[4] = {&gear_choices.riding_gear, &gear_choices.helmet,
@@ -82,16 +71,28 @@ void setup_choices_read() {
     for (int k = 0; k < 4; ++k) gear_choice_read(k);
 }
 
-// The whole setup goes to the bike the player rides at once, mid-ride too; a watched robot,
-// remote rider or ghost keeps its own.
-void apply_setup_to_ridden_bike() {
-    if (viewed_is_local()) bike_apply_setup(viewed_bike());
+// The description other players see has changed; the session sends it again.
+void rider_description_changed() {
+    info_changed = 1;
 }
 
-// The description other players see has changed; the session sends it once it has one.
-void rider_description_changed() {}
+// The ridden bike takes the new paint, gear, helmet and plate number at once.
+void repaint_ridden_bike(bool textures_changed) {
+    if (!viewed_is_local()) return;
+    bike* b = viewed_bike();
+    if (!textures_changed && bike_setup.number == b->number_text) return;
+    bike_textures tex;
+    tex.rider_texture = bike_setup.rider_texture.c_str();
+    tex.head_texture = bike_setup.head_texture.c_str();
+    tex.bike_texture = bike_setup.bike_texture.c_str();
+    tex.wheel_texture = bike_setup.wheel_texture.c_str();
+    bike_free_assets(b);
+    bike_load_assets(b, b->info, tex, bike_setup.number.c_str());
+}
 
 void setup_choices_write() {
+    std::string was[4];
+    for (int k = 0; k < 4; ++k) was[k] = *gear_value(k);
     if (setup.bike.index != setup.bike_index_read) {
         const char* model = bike_list_name(setup.bike.index + 1);
         if (model) {
@@ -108,41 +109,17 @@ void setup_choices_write() {
         int i = gear_choice(k)->index;
         if (i >= 0 && i < (int)list->values.size()) *gear_value(k) = list->values[i];
     }
+    bool textures_changed = false;
+    for (int k = 0; k < 4; ++k) textures_changed |= was[k] != *gear_value(k);
+    repaint_ridden_bike(textures_changed);
     rider_description_changed();
     apply_setup_to_ridden_bike();
 }
 
-menu_item_def button(const char* label, int row, int target = no_menu, int action = act_none) {
-    menu_item_def d{};
-    d.kind = item_button;
-    d.label = label;
-    d.target = target;
-    d.action = action;
-    d.enabled = 1;
-    d.row = row;
-    return d;
-}
-menu_item_def choice(setting_choice* c, int row, const char* list_title = nullptr) {
-    menu_item_def d = button(c->label, row);
-    d.kind = item_choice;
-    d.choice = c;
-    d.list_title = list_title;
-    return d;
-}
-menu_item_def number(setting_number* n, int row) {
-    menu_item_def d = button(n->label, row);
-    d.kind = item_number;
-    d.number = n;
-    return d;
-}
 menu_item_def text(const char* label, text_field* f, int row) {
-    menu_item_def d = button(label, row);
+    menu_item_def d = make_button(label, row);
     d.kind = item_text;
     d.text = f;
-    return d;
-}
-menu_item_def inert(menu_item_def d) {
-    d.enabled = 0;
     return d;
 }
 
@@ -157,13 +134,13 @@ void build_main(menu_page_items* out) {
                 {"Time Trial", menu_time_trial},
                 {"Multiplayer", no_menu},
                 {"Bike Setup", menu_bike_setup},
-                {"Graphics/Sound Setup", no_menu},
-                {"Customize Controls", no_menu},
+                {"Graphics/Sound Setup", menu_graphics},
+                {"Customize Controls", menu_controls},
                 {"Quit", menu_quit}};
     int row = 10;
     for (const auto& r : rows) {
-        menu_item_def d = button(r.label, row++, r.target);
-        if (r.target == no_menu) d = inert(d);
+        menu_item_def d = make_button(r.label, row++, r.target);
+        if (r.target == no_menu) d.enabled = 0;
         out->items.push_back(d);
     }
 }
@@ -172,16 +149,16 @@ void build_new_race(menu_page_items* out) {
     settings_record& s = settings;
     out->title = "New Race";
     int row = item_rows_from;
-    out->items.push_back(button("Back to Main Menu", row++, menu_main));
-    out->items.push_back(button("Start", row++, no_menu, act_start_race));
-    out->items.push_back(choice(&s.track_choice, row++, "Choose Track"));
-    out->items.push_back(choice(&s.record, row++));
-    out->items.push_back(choice(&s.skill, row++));
-    out->items.push_back(number(&s.minutes, row++));
-    out->items.push_back(number(&s.laps, row++));
+    out->items.push_back(make_button("Back to Main Menu", row++, menu_main));
+    out->items.push_back(make_button("Start", row++, no_menu, act_start_race));
+    out->items.push_back(make_choice_item(&s.track_choice, row++, "Choose Track"));
+    out->items.push_back(make_choice_item(&s.record, row++));
+    out->items.push_back(make_choice_item(&s.skill, row++));
+    out->items.push_back(make_number_item(&s.minutes, row++));
+    out->items.push_back(make_number_item(&s.laps, row++));
     ++row;
     for (int g = 0; g < gate_count; ++g) {
-        menu_item_def d = choice(&s.slots[g], row + g % list_group_size);
+        menu_item_def d = make_choice_item(&s.slots[g], row + g % list_group_size);
         d.column = 1 + g / list_group_size;
         out->items.push_back(d);
     }
@@ -191,12 +168,12 @@ void build_list(menu_page_items* out) {
     const menu_state_record& m = menu_state;
     out->title = m.list_title;
     int row = item_rows_from;
-    out->items.push_back(button("Cancel", row++, m.list_return_page, act_list_cancel));
-    out->items.push_back(button("Prev Page", row++, no_menu, act_list_prev));
+    out->items.push_back(make_button("Cancel", row++, m.list_return_page, act_list_cancel));
+    out->items.push_back(make_button("Prev Page", row++, no_menu, act_list_prev));
     int count = m.list_source ? m.list_source->count : 0;
     for (int slot = 0; slot < list_group_size; ++slot) {
         int index = slot + list_group_size * m.list_page;
-        menu_item_def d = button("", row++, no_menu, act_list_name);
+        menu_item_def d = make_button("", row++, no_menu, act_list_name);
         d.left_aligned = 1;
         if (index < count)
             d.label = m.list_source->names[index];
@@ -204,39 +181,40 @@ void build_list(menu_page_items* out) {
             d.empty = 1;
         out->items.push_back(d);
     }
-    out->items.push_back(button("Next Page", row++, no_menu, act_list_next));
+    out->items.push_back(make_button("Next Page", row++, no_menu, act_list_next));
 }
 
 void build_time_trial(menu_page_items* out) {
     settings_record& s = settings;
     out->title = "Time Trial";
     int row = item_rows_from;
-    out->items.push_back(button("Back to Main Menu", row++, menu_main));
-    out->items.push_back(button("Start", row++, no_menu, act_start_time_trial));
-    out->items.push_back(choice(&s.track_choice, row++, "Choose Track"));
-    out->items.push_back(number(&s.ghost_fade_distance, row++));
-    out->items.push_back(choice(&s.time_trial_abort, row++));
+    out->items.push_back(make_button("Back to Main Menu", row++, menu_main));
+    out->items.push_back(make_button("Start", row++, no_menu, act_start_time_trial));
+    out->items.push_back(make_choice_item(&s.track_choice, row++, "Choose Track"));
+    out->items.push_back(make_number_item(&s.ghost_fade_distance, row++));
+    out->items.push_back(make_choice_item(&s.time_trial_abort, row++));
 }
 
 void build_bike_setup(menu_page_items* out) {
     bike_setup_record& b = bike_setup;
     out->title = "Bike Setup";
     int row = item_rows_from;
-    out->items.push_back(button("Back to Main Menu", row++, menu_main));
-    // Their pages are still to come.
-    out->items.push_back(inert(button("Suspension and Gearing", row++)));
-    out->items.push_back(inert(button("Advanced Stability Setup", row++)));
-    out->items.push_back(choice(&setup.bike, row++, "Choose Bike"));
+    out->items.push_back(make_button("Back to Main Menu", row++, menu_main));
+    out->items.push_back(make_button("Suspension and Gearing", row++, menu_suspension));
+    out->items.push_back(make_button("Advanced Stability Setup", row++, menu_stability));
+    out->items.push_back(make_choice_item(&setup.bike, row++, "Choose Bike"));
     out->items.push_back(text("Name", &name_field, row++));
     out->items.push_back(text("Number", &number_field, row++));
-    for (int k = 0; k < 4; ++k) out->items.push_back(choice(gear_choice(k), row++, gear_titles[k]));
+    for (int k = 0; k < 4; ++k)
+        out->items.push_back(make_choice_item(gear_choice(k), row++, gear_titles[k]));
     for (setting_number* n : {&b.stability, &b.auto_clutch_rpms, &b.brake_torque,
                               &b.rear_brake_torque, &b.max_dab_speed})
-        out->items.push_back(number(n, row++));
+        out->items.push_back(make_number_item(n, row++));
+    out->items[10].star_target = menu_stability;
     for (setting_choice* c :
          {&b.arcade, &b.front_brake, &b.rear_brake, &b.stop_wheelies, &b.auto_shift, &b.auto_dab,
           &b.sticky_dab, &b.auto_align, &b.reverse_steering, &b.lean_indicator})
-        out->items.push_back(choice(c, row++));
+        out->items.push_back(make_choice_item(c, row++));
 }
 
 void open_list(const menu_item_def& item) {
@@ -307,8 +285,39 @@ void list_refill(int group) {
 
 } // namespace
 
-menu_item_def menu_button(const char* label, int row, int target, int action) {
-    return button(label, row, target, action);
+void apply_setup_to_ridden_bike() {
+    // Mid-ride too; a watched robot, remote rider or ghost keeps its own.
+    if (viewed_is_local()) bike_apply_setup(viewed_bike());
+}
+
+menu_item_def make_button(const char* label, int row, int target, int action) {
+    menu_item_def d{};
+    d.kind = item_button;
+    d.label = label;
+    d.target = target;
+    d.action = action;
+    d.enabled = 1;
+    d.row = row;
+    return d;
+}
+menu_item_def make_choice_item(setting_choice* c, int row, const char* list_title) {
+    menu_item_def d = make_button(c->label, row);
+    d.kind = item_choice;
+    d.choice = c;
+    d.list_title = list_title;
+    return d;
+}
+menu_item_def make_number_item(setting_number* n, int row) {
+    menu_item_def d = make_button(n->label, row);
+    d.kind = item_number;
+    d.number = n;
+    return d;
+}
+menu_item_def make_binding_item(control_binding* b, int row) {
+    menu_item_def d = make_button(b->label, row);
+    d.kind = item_binding;
+    d.binding = b;
+    return d;
 }
 
 int list_last_group(int count) {
@@ -333,6 +342,11 @@ void menu_page_build(int page, menu_page_items* out) {
     case menu_bike_setup: return build_bike_setup(out);
     case menu_series_list: return build_series_list(out);
     case menu_series: return build_series(out);
+    case menu_suspension: return build_suspension(out);
+    case menu_stability: return build_stability(out);
+    case menu_controls: return build_controls(out);
+    case menu_graphics: return build_graphics(out);
+    case menu_advanced_graphics: return build_advanced_graphics(out);
     default: return;
     }
 }
@@ -346,19 +360,29 @@ void menu_item_activate(const menu_page_items& page, int index) {
     if (!item.enabled || item.empty) return;
     if (item.kind == item_choice && item.list_title) return open_list(item);
     if (series_item_activate(menu_state.menu_page, index)) return;
+    if (item.kind == item_binding) return control_capture_start(item.binding);
     switch (item.action) {
     case act_start_race: return start_race();
     case act_start_time_trial: return start_time_trial();
     case act_list_prev: return list_refill(menu_state.list_page - 1);
     case act_list_next: return list_refill(menu_state.list_page + 1);
     case act_list_name: return list_choose(index - 2);
+    case act_preset_0:
+    case act_preset_1:
+    case act_preset_2:
+    case act_preset_3:
+    case act_switch_mode: return graphics_item_activate(item);
     default: break;
     }
     if (item.target != no_menu) menu_open(item.target);
 }
 
 void menu_item_changed(const menu_page_items& page, int index) {
-    if (menu_state.menu_page != menu_bike_setup) return;
+    int p = menu_state.menu_page;
+    if (p == menu_suspension || p == menu_stability) return apply_setup_to_ridden_bike();
+    if (p == menu_graphics || p == menu_advanced_graphics)
+        return graphics_item_changed(page.items[index]);
+    if (p != menu_bike_setup) return;
     // Stability sets the advanced values whenever its whole number changes.
     if (page.items[index].number == &bike_setup.stability) {
         double whole = std::floor(bike_setup.stability.value);
@@ -369,6 +393,7 @@ void menu_item_changed(const menu_page_items& page, int index) {
 }
 
 void menu_page_draw_extras(int page, float width) {
+    graphics_page_draw_extras(page, width);
     if (page == menu_main) {
         float a = std::clamp((float)(10 - race_state.game_clock), 0.0f, 1.0f);
         const char* lines[2] = {"Although this software depicts real objects and places, it is not",

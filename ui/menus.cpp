@@ -162,6 +162,7 @@ void menu_key(uint32_t code) {
     int index = m.menu_item;
     const menu_item_def& item = page.items[index];
     if (item.empty || !item.enabled) return;
+    if (code == '*' && item.star_target) return menu_open(item.star_target);
     bool left = is_key(menu_keys.left, code), right = is_key(menu_keys.right, code);
     if (item.kind == item_text && !click) {
         int key = left ? text_key_left : right ? text_key_right : text_key_other;
@@ -188,6 +189,10 @@ void menu_key(uint32_t code) {
             number_step(item.number, left ? -1 : 1);
             menu_item_changed(page, index);
         }
+        break;
+    case item_binding:
+        // Space is a key one may want to bind, so it does not start the wait.
+        if (activate && code != space_code) menu_item_activate(page, index);
         break;
     default: break;
     }
@@ -243,6 +248,14 @@ item_rect draw_item(const menu_item_def& item, bool selected, float width) {
         char number[64];
         snprintf(number, sizeof number, "%g", n.value);
         text_right(v, v, v, 1, end_x, number);
+    } else if (item.kind == item_binding) {
+        const control_binding& b = *item.binding;
+        bool waiting = control_capture.active && control_capture.binding == item.binding;
+        const char* name = waiting       ? "press a key or move an axis"
+                           : b.key_name  ? b.key_name
+                           : b.axis_name ? b.axis_name
+                                         : "";
+        snprintf(value, sizeof value, "%.150s", name);
     } else if (item.kind == item_text) {
         const text_field& t = *item.text;
         snprintf(value, sizeof value, "%.150s", t.text->c_str());
@@ -257,8 +270,17 @@ item_rect draw_item(const menu_item_def& item, bool selected, float width) {
     else
         text_shadowed(v, v, v, 1, label);
     if (value[0]) {
+        gl.PushMatrix();
         gl.Translatef(value_x, 0, 0);
         text_shadowed(v, v, v, 1, value);
+        gl.PopMatrix();
+    }
+    if (!item.note.empty()) {
+        gl.Translatef(end_x + 1, 0, 0);
+        if (item.note_warning)
+            text_shadowed(1, 0.3f, 0.2f, 1, item.note.c_str());
+        else
+            text_shadowed(0.7f, 0.9f, 1, 1, item.note.c_str());
     }
     gl.PopMatrix();
     return r;

@@ -44,11 +44,11 @@ void build_series_list(menu_page_items* out) {
     out->title = "Points Series";
     series_group = std::clamp(series_group, 0, last_group());
     int row = first_row;
-    out->items.push_back(menu_button("Back to Main Menu", row++, menu_main));
-    out->items.push_back(menu_button("Prev Page", row++));
+    out->items.push_back(make_button("Back to Main Menu", row++, menu_main));
+    out->items.push_back(make_button("Prev Page", row++));
     for (int slot = 0; slot < series_page_size; ++slot) {
         int index = slot + series_page_size * series_group;
-        menu_item_def d = menu_button("", row++);
+        menu_item_def d = make_button("", row++);
         d.left_aligned = 1;
         if (index < (int)series_state.list.size())
             d.label = series_state.list[index].title.c_str();
@@ -56,7 +56,7 @@ void build_series_list(menu_page_items* out) {
             d.empty = 1;
         out->items.push_back(d);
     }
-    out->items.push_back(menu_button("Next Page", row++));
+    out->items.push_back(make_button("Next Page", row++));
 }
 
 void build_series(menu_page_items* out) {
@@ -64,10 +64,10 @@ void build_series(menu_page_items* out) {
     bool valid = st.selected_series >= 0 && st.selected_series < (int)st.list.size();
     out->title = valid ? st.list[st.selected_series].title.c_str() : "Points Series";
     int row = first_row;
-    out->items.push_back(menu_button("Back to Points Series List", row++, menu_series_list));
-    out->items.push_back(menu_button("Enter Next Event", row++));
-    out->items.push_back(menu_button("Practice Next Event", row++));
-    out->items.push_back(menu_button("Reset Points", row++));
+    out->items.push_back(make_button("Back to Points Series List", row++, menu_series_list));
+    out->items.push_back(make_button("Enter Next Event", row++));
+    out->items.push_back(make_button("Practice Next Event", row++));
+    out->items.push_back(make_button("Reset Points", row++));
 }
 
 bool series_item_activate(int page, int index) {

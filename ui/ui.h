@@ -6,6 +6,7 @@
 
 struct control_binding;
 struct axis_handle;
+struct game_window;
 struct setting_choice;
 
 constexpr int no_menu = -1;
@@ -16,6 +17,11 @@ constexpr int menu_series_list = 4;
 constexpr int menu_series = 5;
 constexpr int menu_time_trial = 6;
 constexpr int menu_bike_setup = 7;
+constexpr int menu_suspension = 8;
+constexpr int menu_stability = 9;
+constexpr int menu_controls = 10;
+constexpr int menu_graphics = 11;
+constexpr int menu_advanced_graphics = 12;
 constexpr int menu_chat = 16;
 constexpr int menu_quit = 18;
 constexpr int mouse_move_code = 16; // the event code a drag hands to the menu
@@ -77,6 +83,17 @@ struct control_capture_state {
     control_binding* binding;
     axis_handle* axes[capture_axes_max];      // the axes being watched
     const char* axis_names[capture_axes_max]; // their names, interned
+    float axis_rest[capture_axes_max];        // each one's value (raw / 32768) when watching began
     int axis_count;
 };
 extern control_capture_state control_capture;
+
+// The window whose controllers the capture watches and whose mode the graphics page switches.
+void menus_attach_window(game_window* window);
+// Starts waiting for the binding's new key or axis: every controller axis is watched.
+void control_capture_start(control_binding* binding);
+// One tick of the wait: the watched axis moved furthest from where it rested takes the binding
+// once that is more than half its range.
+void control_capture_axis_step();
+// Ends the wait: every watched axis but kept_axis (-1: all) is closed.
+void control_capture_end(int kept_axis);

@@ -1,9 +1,12 @@
-// The display mode list and the choice of a fullscreen resolution.
+// The display mode list, the choice of a fullscreen resolution, and a mode switch the display
+// refuses going back to the mode before.
+#include "platform/messages.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +55,48 @@ TEST(display_modes, are_listed_once_with_usable_depths_only) {
     for (; m->width || m->height || m->bits; ++m) listed.push_back({m->width, m->height, m->bits});
     EXPECT_EQ(listed,
               (std::vector<std::vector<int>>{{1280, 1024, 32}, {1024, 768, 32}, {800, 600, 16}}));
+}
+
+// A display that refuses every fullscreen mode and records the windowed sizes it is given.
+std::vector<std::vector<int>> windowed_calls;
+bool refuse_fullscreen(game_window*, int, int, bool) {
+    return false;
+}
+bool record_windowed(game_window* w, int width, int height) {
+    windowed_calls.push_back({width, height});
+    w->width = width;
+    w->height = height;
+    return true;
+}
+void no_events(game_window*) {}
+
+TEST(mode_switch, a_refused_mode_goes_back_to_the_one_before_and_says_so) {
+    window_system_ops fake = *window_system;
+    fake.set_fullscreen = refuse_fullscreen;
+    fake.set_windowed = record_windowed;
+    fake.pump = no_events;
+    const window_system_ops* real = window_system;
+    window_system = &fake;
+    game_window w;
+    int native = 0;
+    w.native = &native;
+    w.width = 800;
+    w.height = 600;
+    message_ring_clear();
+    windowed_calls.clear();
+    window_request_mode(&w, 1024, 768, window_fullscreen_flag | 32);
+    window_pump(&w);
+    EXPECT_FALSE(w.fullscreen_active) << "back in a window";
+    EXPECT_EQ(windowed_calls, (std::vector<std::vector<int>>{{800, 600}})) << "of the size before";
+    EXPECT_FALSE(w.busy) << "frames are drawn again";
+    const char* told = message_visible_line(0);
+    ASSERT_NE(told, nullptr) << "the player is told";
+    EXPECT_NE(std::string(told).find("Can't set the display mode"), std::string::npos) << told;
+    window_request_mode(&w, 640, 480, 32); // a window the display allows
+    window_pump(&w);
+    EXPECT_EQ(windowed_calls.back(), (std::vector<int>{640, 480}));
+    w.native = nullptr;
+    window_system = real;
 }
 
 } // namespace

@@ -176,7 +176,7 @@ TEST_F(menus, a_click_on_a_bar_sets_the_nearest_step) {
 
 TEST_F(menus, text_fields_never_grow_past_their_maximum) {
     std::string number = "999";
-    text_field plate = {&number, 3, 1, 0};
+    text_field plate = {&number, 3, 1, 0, 0};
     EXPECT_TRUE(text_field_key(&plate, '1', text_key_other));
     EXPECT_EQ(number, "199") << "overwrite replaces";
     plate.cursor = 3;
@@ -188,12 +188,12 @@ TEST_F(menus, text_fields_never_grow_past_their_maximum) {
     EXPECT_EQ(number, "195");
 
     std::string name(63, 'x');
-    text_field rider = {&name, 63, 0, 10};
+    text_field rider = {&name, 63, 0, 10, 0};
     EXPECT_TRUE(text_field_key(&rider, 'A', text_key_other));
     EXPECT_EQ(name.size(), 63u) << "the last character falls off";
     EXPECT_EQ(name[10], 'A');
     std::string long_text(80, 'y'); // longer than the field, as a file may give it
-    text_field server = {&long_text, 63, 0, 5};
+    text_field server = {&long_text, 63, 0, 5, 0};
     text_field_key(&server, 'B', text_key_other);
     EXPECT_EQ(long_text.size(), 80u);
     text_field_key(&server, 0, text_key_left);
@@ -249,10 +249,7 @@ TEST_F(menus, start_turns_the_lineup_by_the_rotation) {
 
 TEST_F(menus, bike_setup_chooses_a_model_and_rebuilds_its_graphics) {
     gear_choices_build();
-    at(menu_bike_setup, 1);
-    keys({enter});
-    EXPECT_EQ(menu_page(), menu_bike_setup) << "Suspension and Gearing is not there yet";
-    menu_state.menu_item = 3; // Bike: opens Choose Bike
+    at(menu_bike_setup, 3); // Bike: opens Choose Bike
     keys({enter});
     ASSERT_EQ(menu_page(), menu_list);
     EXPECT_STREQ(menu_state.list_title, "Choose Bike");

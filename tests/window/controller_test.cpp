@@ -1,10 +1,13 @@
 // Game controllers through SDL's virtual joysticks: the roll call names them, buttons become
 // events with the device's codes, axes read back through their handles, triggers rest at 0,
-// and an axis drives a ride control over its configured range.
+// and an axis drives a ride control over its configured range. The controls page's wait for
+// a binding: a key takes it, Escape cancels, a stick takes it past half its range, and a
+// pedal resting off centre only once pressed.
 #include "app/frame_ticks.h"
 #include "app/main_loop.h"
 #include "core/race_state.h"
 #include "core/run_settings.h"
+#include "core/settings.h"
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -198,6 +201,99 @@ TEST_F(controller_riding, a_pressed_trigger_takes_a_binding) {
     EXPECT_FLOAT_EQ(b.axis_high, 0.9375f);
     input_axis_close(b.axis);
     settings.bindings[bind_rear_brake].axis = nullptr;
+}
+
+class binding_capture : public controller_riding {
+  protected:
+    void SetUp() override {
+        controller_riding::SetUp();
+        menus_attach_window(&w);
+        menu_state.menu_page = no_menu;
+        ASSERT_TRUE(input_button_code(&w, "esc", &loop_state.menu_keys[menu_key_esc]));
+    }
+    void TearDown() override {
+        if (control_capture.active) control_capture_end(-1);
+        for (control_binding& b : settings.bindings)
+            if (b.axis) input_axis_close(b.axis);
+        menus_attach_window(nullptr);
+        controller_riding::TearDown();
+    }
+    uint32_t code_of(const char* name) {
+        uint32_t code = 0;
+        EXPECT_TRUE(input_button_code(&w, name, &code)) << name;
+        return code;
+    }
+};
+
+TEST_F(binding_capture, a_key_takes_the_binding_and_escape_leaves_it) {
+    control_binding& throttle = settings.bindings[bind_throttle];
+    control_capture_start(&throttle);
+    ASSERT_EQ(control_capture.active, 1);
+    handle_input_event(&w, 't', 1); // the typed character does not settle it
+    EXPECT_EQ(control_capture.active, 1);
+    handle_input_event(&w, code_of("t"), 1);
+    EXPECT_EQ(control_capture.active, 0);
+    EXPECT_STREQ(throttle.key_name, input_code_name(&w, code_of("t")));
+    EXPECT_EQ(throttle.key_code, code_of("t"));
+
+    control_capture_start(&throttle);
+    handle_input_event(&w, code_of("esc"), 1);
+    EXPECT_EQ(control_capture.active, 0);
+    EXPECT_EQ(throttle.key_code, code_of("t")) << "Escape cancels";
+    EXPECT_EQ(menu_page(), no_menu) << "and is not passed on to open the menu";
+}
+
+TEST_F(binding_capture, a_stick_takes_the_binding_past_half_its_range) {
+    SDL_Joystick* j = attach();
+    controllers_roll_call(&w);
+    control_binding& steer = settings.bindings[bind_left];
+    control_capture_start(&steer);
+    EXPECT_EQ(control_capture.axis_count, stick_axes) << "every axis is watched";
+    set_axis(j, 1, -14000); // 0.43 of the way out
+    control_capture_axis_step();
+    EXPECT_EQ(control_capture.active, 1);
+    set_axis(j, 2, 9000);
+    set_axis(j, 1, -20000); // the most deflected, past half
+    control_capture_axis_step();
+    EXPECT_EQ(control_capture.active, 0);
+    EXPECT_STREQ(steer.axis_name, "VirtualController axis 1");
+    EXPECT_EQ(steer.key_name, nullptr);
+    EXPECT_FLOAT_EQ(steer.axis_low, -0.0625f);
+    EXPECT_FLOAT_EQ(steer.axis_high, -0.9375f);
+    ASSERT_NE(steer.axis, nullptr);
+    EXPECT_EQ(input_axis_read(steer.axis), -20000) << "the kept axis stays open";
+}
+
+// A pedal the roll call did not take for one resting at its end (it rested at 0.85 of the
+// way out) counts its movement from where it rests when the wait begins.
+TEST_F(binding_capture, a_pedal_resting_off_centre_binds_only_when_pressed) {
+    SDL_Joystick* j = attach();
+    set_axis(j, 0, -28000);
+    controllers_roll_call(&w);
+    control_binding& throttle = settings.bindings[bind_throttle];
+    control_capture_start(&throttle);
+    for (int tick = 0; tick < 4; ++tick) control_capture_axis_step();
+    EXPECT_EQ(control_capture.active, 1) << "resting is no movement";
+    EXPECT_EQ(throttle.axis_name, nullptr);
+    set_axis(j, 0, -14000); // pressed, but less than half the range from its rest
+    control_capture_axis_step();
+    EXPECT_EQ(control_capture.active, 1);
+    set_axis(j, 0, -8000);
+    control_capture_axis_step();
+    ASSERT_EQ(control_capture.active, 0);
+    EXPECT_STREQ(throttle.axis_name, "VirtualController axis 0");
+    // The range covers the pedal's travel from its rest to the far end: released is no
+    // throttle, pressed down is full throttle.
+    const struct {
+        int raw;
+        float throttle;
+    } cases[] = {{-28000, 0}, {-32768, 0}, {2392, 0.5f}, {32767, 1}};
+    for (const auto& c : cases) {
+        set_axis(j, 0, c.raw);
+        loop_state.control_outputs[out_throttle] = 0;
+        ride_controls_update();
+        EXPECT_NEAR(loop_state.control_outputs[out_throttle], c.throttle, 0.01) << c.raw;
+    }
 }
 
 } // namespace
