@@ -77,7 +77,7 @@ bool chat_page_key(uint32_t code) {
     }
     bool left = is_key(menu_keys.left, code), right = is_key(menu_keys.right, code);
     if (!left && !right && code > 255) return false;
-    text_field field{&c.line, chat_line_length, 0, c.cursor};
+    text_field field{&c.line, chat_line_length, 0, c.cursor, 0};
     text_field_key(&field, code, left ? text_key_left : right ? text_key_right : text_key_other);
     c.cursor = field.cursor;
     return true;
