@@ -13,6 +13,7 @@
 
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,10 +37,35 @@ bool finite3(const double* v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
+bool empty(const int32_t* r) {
+    return r[0] > r[2];
+}
+long area(const int32_t* r) {
+    return empty(r) ? 0 : (long)(r[2] - r[0] + 1) * (r[3] - r[1] + 1);
+}
+
+// Consecutive strokes mostly overlap: their re-shadings are merged into one rectangle (which
+// gives the shading each would have left) while that costs no more than shading them apart.
+void gather_shading(terrain* t, erosion_ring* q, const int32_t* stroke) {
+    if (empty(stroke)) return;
+    int32_t* shade = q->shade;
+    const int32_t merged[4] = {std::min(shade[0], stroke[0]), std::min(shade[1], stroke[1]),
+                               std::max(shade[2], stroke[2]), std::max(shade[3], stroke[3])};
+    if (q->shade_pending && area(merged) <= area(shade) + area(stroke)) {
+        std::copy(merged, merged + 4, shade);
+        return;
+    }
+    if (q->shade_pending) terrain_reshade(t, t->light, shade[0], shade[1], shade[2], shade[3]);
+    std::copy(stroke, stroke + 4, shade);
+    q->shade_pending = 1;
+    q->shade_steps = 0;
+}
+
 } // namespace
 
 void erosion_clear(erosion_ring* q) {
     q->head = q->tail = 0;
+    q->shade_pending = q->shade_steps = 0;
 }
 
 int erosion_queued(const erosion_ring& q) {
@@ -91,9 +117,19 @@ void erosion_step(bike* b, terrain* t, float erode) {
         double rise = (double)(terrain_height(t, px, pz) - terrain_height(t, r.x, r.z));
         if (rise > g * e[erode_max_slope]) continue;
         float amount = rate * e[erode_depth];
-        terrain_deform(t, r.x, r.z, e[erode_radius], -amount);
-        terrain_deform(t, px, pz, e[erode_radius], amount);
+        int32_t stroke[4] = {1, 1, 0, 0};
+        terrain_deform_unshaded(t, r.x, r.z, e[erode_radius], -amount, stroke);
+        terrain_deform_unshaded(t, px, pz, e[erode_radius], amount, stroke);
+        gather_shading(t, &q, stroke);
     }
+    if (q.shade_pending && ++q.shade_steps >= erosion_shade_steps) erosion_shade(b, t);
+}
+
+void erosion_shade(bike* b, terrain* t) {
+    erosion_ring& q = b->erosion_queue;
+    if (q.shade_pending)
+        terrain_reshade(t, t->light, q.shade[0], q.shade[1], q.shade[2], q.shade[3]);
+    q.shade_pending = q.shade_steps = 0;
 }
 
 void terrain_erode(bike* b) {

@@ -3,9 +3,12 @@
 // precision step by step, so the same strokes give the same ground on every run.
 #include "track/terrain.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
-void terrain_deform(terrain* t, double x, double z, float radius, float amount) {
+void terrain_deform_unshaded(terrain* t, double x, double z, float radius, float amount,
+                             int shade[4]) {
     if (amount == 0) return;
     ++t->change_count;
     if (t->deform_locked || t->heights.empty() || !(t->spacing > 0)) return;
@@ -41,5 +44,13 @@ void terrain_deform(terrain* t, double x, double z, float radius, float amount) 
     if (!changed) return;
     t->heights_changed = 1;
     // The samples one beyond the changed ones lean toward them too: their normals moved.
-    terrain_reshade(t, t->light, w - m, v - m, w + m + 1, v + m + 1);
+    if (shade[0] > shade[2]) shade[0] = shade[1] = INT_MAX, shade[2] = shade[3] = INT_MIN;
+    shade[0] = std::min(shade[0], w - m), shade[1] = std::min(shade[1], v - m);
+    shade[2] = std::max(shade[2], w + m + 1), shade[3] = std::max(shade[3], v + m + 1);
+}
+
+void terrain_deform(terrain* t, double x, double z, float radius, float amount) {
+    int shade[4] = {1, 1, 0, 0};
+    terrain_deform_unshaded(t, x, z, radius, amount, shade);
+    if (shade[0] <= shade[2]) terrain_reshade(t, t->light, shade[0], shade[1], shade[2], shade[3]);
 }

@@ -138,6 +138,10 @@ void terrain_reshade(terrain* t, const terrain_light& light, int x0, int z0, int
 // samples, and re-shades them with the terrain's light. Changes nothing while deform_locked;
 // counts every call in change_count.
 void terrain_deform(terrain* t, double x, double z, float radius, float amount);
+// The brush without its re-shading, for many strokes shaded at once: widens the sample
+// rectangle shade (x0, z0, x1, z1; empty while x0 > x1) by the samples to shade again.
+void terrain_deform_unshaded(terrain* t, double x, double z, float radius, float amount,
+                             int shade[4]);
 // Bounds the brush, and so the work of one stroke, whatever a tile asks for.
 constexpr int terrain_brush_max_samples = 16;
 // One sample's shading bytes for its normal and shadow byte: shared by the re-shading and

@@ -159,6 +159,23 @@ TEST_F(erosion_test, ruts_wait_until_the_bike_has_moved_on) {
     EXPECT_EQ(erosion_queued(b->erosion_queue), 0);
 }
 
+// Worn ground is shaded again a few steps later, as shading all the ground again would shade it.
+TEST_F(erosion_test, worn_ground_is_shaded_again) {
+    ground.shadows.assign((size_t)ground.grid_size * ground.grid_size, 0);
+    terrain_reshade(&ground, ground.light, 0, 0, ground.grid_size - 1, ground.grid_size - 1);
+    for (int n = 0; n < 12; ++n) {
+        touch(150 + 3.3 * n, 150 - 1.7 * n, 300 - 10 * n, 100 + 20 * n, 20);
+        ASSERT_EQ(erosion_note(b, &b->rear_tyre, &ground), 1);
+    }
+    tyre_clear(&b->rear_tyre);
+    for (int step = 0; step < 3 + erosion_shade_steps; ++step) erosion_step(b, &ground, 100);
+    ASSERT_EQ(erosion_queued(b->erosion_queue), 0);
+    terrain whole = ground;
+    terrain_reshade(&whole, whole.light, 0, 0, whole.grid_size - 1, whole.grid_size - 1);
+    EXPECT_NE(changed(), sample_heights{});
+    EXPECT_EQ(ground.shading, whole.shading);
+}
+
 TEST_F(erosion_test, dirt_is_not_pushed_up_a_steep_slope) {
     struct {
         double rise; // ft per ft toward -x, where the pile goes
