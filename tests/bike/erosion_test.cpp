@@ -161,6 +161,11 @@ TEST_F(erosion_test, ruts_wait_until_the_bike_has_moved_on) {
 
 // Worn ground is shaded again a few steps later, as shading all the ground again would shade it.
 TEST_F(erosion_test, worn_ground_is_shaded_again) {
+    // Deep, wide strokes: a foot at the centre, 6 ft across.
+    float e[erode_field_count];
+    std::copy(values, values + erode_field_count, e);
+    e[erode_depth] = 20, e[erode_radius] = 6;
+    set_tile(e);
     ground.shadows.assign((size_t)ground.grid_size * ground.grid_size, 0);
     terrain_reshade(&ground, ground.light, 0, 0, ground.grid_size - 1, ground.grid_size - 1);
     for (int n = 0; n < 12; ++n) {
