@@ -83,6 +83,7 @@ void bike_reset(bike* b) {
     b->dab_level = 0;
     tyre_clear(&b->front_tyre);
     tyre_clear(&b->rear_tyre);
+    erosion_clear(&b->erosion_queue);
     b->autopilot = 0;
     b->plan.clear();
     b->target_index = b->segment_counter = 0;

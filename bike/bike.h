@@ -5,6 +5,7 @@
 
 #include "bike/bike_assets.h"
 #include "bike/bike_info.h"
+#include "bike/erosion.h"
 #include "bike/shapes.h"
 #include "core/line_point.h"
 #include "core/settings.h"
@@ -94,6 +95,7 @@ struct bike {
     dJointFeedback joint_feedback[bike_joint_count];
 
     tyre_contact front_tyre, rear_tyre;
+    erosion_ring erosion_queue; // contacts waiting to wear the ground
 
     // Control inputs.
     float throttle;    // 0..1

@@ -89,7 +89,8 @@ int use_track() {
     const char* folder = wanted_folder();
     if (!folder) folder = "";
     bool same = current_track.loaded && current_track.folder == folder;
-    if (same && !reset_hooks.reload) return 1;
+    // Every race starts on the ground as the track's files store it: worn ground is loaded again.
+    if (same && !reset_hooks.reload && !current_track.ground_terrain.heights_changed) return 1;
     reset_hooks.reload = 0;
     bike_set_terrain(nullptr);
     lines_free();
@@ -218,6 +219,9 @@ int reset_race(const race_lineup* in) {
                    "NOFLUSH");
         return 0;
     }
+    // Online every player rides the server's ground, whose digest the server checks.
+    current_track.ground_terrain.deform_locked =
+        race_timing.session.connected && race_timing.session.connected();
 
     lineup_result lineup;
     lineup_settle(l.time_trial ? nullptr : l.codes, l.playback, &lineup);

@@ -15,6 +15,7 @@
 #include "race/timing.h"
 #include "resources/images.h"
 #include "tools/mkdata/rabbithill_layout.h"
+#include "tools/run_erosion.h"
 #include "tools/run_events.h"
 #include "tools/run_keys.h"
 #include "tools/run_line.h"
@@ -66,6 +67,10 @@ const char* const usage =
     "                    after what they answer; prints the lap times and the key presses\n"
     "  --stability S     with the start-up setup at Stability S (0..100) instead of 100\n"
     "  --arcade 0|1      with the start-up setup, Arcade Physics off or on (default on)\n"
+    "  --erode X         the wheels wear the ground at rate X (0..100, default 0); the run\n"
+    "                    ends with the heights' digest, the deepest cut and highest pile, and\n"
+    "                    a restart that must bring the stored ground back\n"
+    "  --section FILE.png  with --erode: the cross-section through the deepest cut\n"
     "  --robots N        a race of N robots (1..40) riding the track's racing lines on their\n"
     "                    own, no player among them; with --laps N the run ends when the\n"
     "                    results are final\n"
@@ -127,6 +132,8 @@ struct options {
     bool follow_line = false, startup_setup = false, key_rider = false;
     double stability = 100;
     int arcade = -1; // -1: the start-up setup's own
+    float erode = 0;
+    std::string section;
     std::vector<std::string> plot_names;
     ride_options ride;
     twin_watch twin;
@@ -245,6 +252,14 @@ int parse_options(int argc, char** argv, options* o) {
                 fprintf(stderr, "tarvik-run: --stability must be 0 to 100\n");
                 return 0;
             }
+        } else if (a == "--erode" && has_value) {
+            o->erode = (float)atof(argv[++k]);
+            if (!(o->erode >= 0 && o->erode <= 100)) {
+                fprintf(stderr, "tarvik-run: --erode must be 0 to 100\n");
+                return 0;
+            }
+        } else if (a == "--section" && has_value) {
+            o->section = argv[++k];
         } else if (a == "--arcade" && has_value) {
             o->arcade = atoi(argv[++k]) != 0;
             o->startup_setup = true;
@@ -566,6 +581,10 @@ int main(int argc, char** argv) {
             bike_set_defaults(b);
         }
     }
+    // The ground the wheels wear, and as it was stored.
+    terrain* worn = flat ? &ground : &current_track.ground_terrain;
+    const std::vector<float> stored = worn->heights;
+    run_settings.erode = o.erode;
     int status = 0;
     if (builtin) {
         // Made for the track just loaded and the drop the reset drew.
@@ -632,6 +651,7 @@ int main(int argc, char** argv) {
         contacts_most = std::max(contacts_most, physics_contacts_pending());
         physics_world_step(tick_length);
         if ((status = stop_when_unsound(bikes, tick)) != 0) break;
+        for (bike* b : bikes) erosion_step(b, worn, run_settings.erode);
         // As in the game's tick: each robot drives, then its bike's post-step.
         for (bike* b : bikes) {
             robot_drive_bike(b);
@@ -675,6 +695,14 @@ int main(int argc, char** argv) {
     if (!flat && !lines_write_back(o.track, o.skill)) status = 1;
     if (o.lines_report) lines_report(o.track, o.skill, flat ? 0 : o.bikes);
     printf("state sha1 %s\n", bike_state_sha1(bikes.data(), (int)bikes.size()).c_str());
+    if (o.erode > 0 && !erosion_report(*worn, stored, o.section)) status = 1;
+    if (o.erode > 0 && !flat) {
+        run_settings.learn_lines = 0; // written already
+        bool restored = reset_track(o) && worn->heights == stored;
+        printf("restart: heights sha1 %s, %s\n", heights_sha1(*worn).c_str(),
+               restored ? "as stored" : "NOT as stored");
+        if (!restored) status = 1;
+    }
     ride_end();
     twin_end(&o.twin);
     end_run(flat, bikes, &ground);

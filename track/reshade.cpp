@@ -2,6 +2,7 @@
 // dimmed by its shadow, plus the ambient light, on the shading scale where 128 is full.
 #include "track/terrain.h"
 
+#include <algorithm>
 #include <cmath>
 
 void terrain_shade_sample(const terrain_light& light, vec3 normal, int shadow, uint8_t out[3]) {
@@ -15,9 +16,11 @@ void terrain_shade_sample(const terrain_light& light, vec3 normal, int shadow, u
 
 void terrain_reshade(terrain* t, const terrain_light& light, int x0, int z0, int x1, int z1) {
     if (t->heights.empty()) return;
+    // The part of the rectangle on the grid; one wholly beside it has none.
     int last = t->grid_size - 1;
-    x0 = clamp(x0, 0, last), x1 = clamp(x1, 0, last);
-    z0 = clamp(z0, 0, last), z1 = clamp(z1, 0, last);
+    x0 = std::max(x0, 0), x1 = std::min(x1, last);
+    z0 = std::max(z0, 0), z1 = std::min(z1, last);
+    if (x0 > x1 || z0 > z1) return;
     size_t count = (size_t)t->grid_size * t->grid_size;
     if (t->shading.size() != count * 3) t->shading.assign(count * 3, 0);
     if (t->shadows.size() != count) t->shadows.assign(count, 0);
@@ -35,5 +38,5 @@ void terrain_reshade(terrain* t, const terrain_light& light, int x0, int z0, int
                     (uint8_t)(clamp((int)std::trunc(127 * parts[c]), -127, 127) + 128);
             t->normal_map[n * 3 + 1] = (uint8_t)(255 - t->shadows[n]);
         }
-    if (ground_hooks.mark_dirty && x0 <= x1 && z0 <= z1) ground_hooks.mark_dirty(t, x0, z0, x1, z1);
+    if (ground_hooks.mark_dirty) ground_hooks.mark_dirty(t, x0, z0, x1, z1);
 }

@@ -28,13 +28,26 @@ struct decal {
     float sin_angle, cos_angle;
 };
 
+// The sun the ground is shaded with (the track's lighting).
+struct terrain_light {
+    vec3 sun_direction; // unit, toward the sun
+    float sun[3];       // colour, 1 = full
+    float ambient[3];
+};
+// The light of a track without a "lighting" file: the sun up (1, 1, 1), white, half ambient.
+constexpr terrain_light default_terrain_light = {
+    {0.57735026918962573, 0.57735026918962573, 0.57735026918962573}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}};
+
 struct terrain {
-    int32_t size_log2 = 0; // n; the tile map is 2^n cells a side
-    int32_t grid_size = 0; // 2^(n+1) + 1 samples a side
-    float spacing = 0;     // world units between samples
-    float tile_size = 0;   // 2 * spacing
-    float world_size = 0;  // 2^(n+1) * spacing
-    float min_height = 0, max_height = 0;
+    int32_t size_log2 = 0;                // n; the tile map is 2^n cells a side
+    int32_t grid_size = 0;                // 2^(n+1) + 1 samples a side
+    float spacing = 0;                    // world units between samples
+    float tile_size = 0;                  // 2 * spacing
+    float world_size = 0;                 // 2^(n+1) * spacing
+    float min_height = 0, max_height = 0; // widened as the ground is raised or cut
+    // min_height as the files gave it. Heights sent to other players are measured from here, so
+    // they keep meaning the same while erosion widens the range.
+    float stored_min_height = 0;
 
     std::vector<float> heights;      // grid_size^2, sample (i, k) at i + k * grid_size
     std::vector<uint8_t> shading;    // 3 bytes a sample, 128 = full brightness
@@ -44,9 +57,12 @@ struct terrain {
     tile_table tiles;
     std::vector<decal> decals;
 
-    int heights_changed = 0;
+    int heights_changed = 0; // since the load; the next race restart loads the ground again
+    // No brush changes the heights. The race reset sets it while connected to a server: every
+    // player keeps the server's ground, and the track digest the server knows.
     int deform_locked = 0;
-    int32_t change_count = 0;
+    int32_t change_count = 0;                    // brush strokes asked for, locked ones too
+    terrain_light light = default_terrain_light; // what re-shading after a change lights with
 
     std::string folder;     // the game name the terrain was loaded from
     int ground_method = 0;  // 0 none (headless), 1 software, 2 copy, 3 framebuffer objects
@@ -74,13 +90,6 @@ struct ground_hooks_record {
     void (*free)(terrain* t);
 };
 extern ground_hooks_record ground_hooks;
-
-// The sun the ground is shaded with (the track's lighting).
-struct terrain_light {
-    vec3 sun_direction; // unit, toward the sun
-    float sun[3];       // colour, 1 = full
-    float ambient[3];
-};
 
 // Loads the ground of a track folder (a game name). 1 on success; on failure the player
 // is told why and the record is empty.
@@ -121,8 +130,20 @@ void terrain_face_normal(const terrain* t, double x, double z, vec3* out);
 void terrain_grid_normal(const terrain* t, int i, int k, vec3* out);
 int terrain_tile_at(const terrain* t, double x, double z);
 
-// Recomputes shading (and the normal map) in the inclusive sample rectangle from the light.
+// Recomputes shading (and the normal map) in the inclusive sample rectangle from the light,
+// limited to the grid, and tells the ground renderer which samples changed.
 void terrain_reshade(terrain* t, const terrain_light& light, int x0, int z0, int x1, int z1);
+// The brush: raises the ground around (x, z) by amount at the centre, falling smoothly to
+// nothing at radius (world units; at most terrain_brush_max_samples samples), over 2m x 2m
+// samples, and re-shades them with the terrain's light. Changes nothing while deform_locked;
+// counts every call in change_count.
+void terrain_deform(terrain* t, double x, double z, float radius, float amount);
+// The brush without its re-shading, for many strokes shaded at once: widens the sample
+// rectangle shade (x0, z0, x1, z1; empty while x0 > x1) by the samples to shade again.
+void terrain_deform_unshaded(terrain* t, double x, double z, float radius, float amount,
+                             int shade[4]);
+// Bounds the brush, and so the work of one stroke, whatever a tile asks for.
+constexpr int terrain_brush_max_samples = 16;
 // One sample's shading bytes for its normal and shadow byte: shared by the re-shading and
 // the data generator.
 void terrain_shade_sample(const terrain_light& light, vec3 normal, int shadow, uint8_t out[3]);

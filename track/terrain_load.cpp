@@ -179,7 +179,7 @@ int terrain_read_heights(terrain* t, stream* s, const char* folder) {
         print_message("Error reading heights");
         return 0;
     }
-    t->min_height = low;
+    t->min_height = t->stored_min_height = low;
     t->max_height = high;
     size_t count = (size_t)t->grid_size * t->grid_size;
     std::vector<uint16_t> samples;

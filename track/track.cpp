@@ -35,4 +35,3 @@ void move_particles() {
 void reset_particles() {
     particles_reset(&current_track.billboards);
 }
-void terrain_erode(bike*) {}

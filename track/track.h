@@ -88,5 +88,6 @@ int track_camera_count();
 void move_particles();
 // Every roost particle freed and hidden: at each track load and race reset.
 void reset_particles();
-// Wears ruts into the terrain under the bike's spinning wheels.
+// Wears ruts into the loaded track's ground under the bike's sliding wheels, at the run's erode
+// rate. Made with the bike's queue of contacts (bike/erosion.cpp), so it needs the bike library.
 void terrain_erode(bike* b);

@@ -188,6 +188,12 @@ int load_track(const char* folder) {
         return 0;
     }
     t.ground = terrain_ground_view(&t.ground_terrain);
+    // Ground changed during the race is shaded as the track's own shading was.
+    terrain_light& light = t.ground_terrain.light;
+    light.sun_direction = {track_lighting.sun_vector[0], track_lighting.sun_vector[1],
+                           track_lighting.sun_vector[2]};
+    for (int c = 0; c < 3; ++c)
+        light.sun[c] = track_lighting.sun_color[c], light.ambient[c] = track_lighting.ambient[c];
     if (run_settings.debug_level)
         log_printf("%lu bytes texture memory used after hf creation\n",
                    (unsigned long)texture_memory);

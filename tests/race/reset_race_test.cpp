@@ -120,6 +120,40 @@ TEST_F(reset_race_test, a_track_that_does_not_load_leaves_no_track_and_no_bikes)
     EXPECT_EQ(first_lap_gates(), 0);
 }
 
+// Every race starts on the ground as the files store it: worn ground is loaded again, and
+// ground left as it was is kept (a changed file is not read until then).
+TEST_F(reset_race_test, a_restart_loads_worn_ground_again) {
+    ASSERT_EQ(reset_race(nullptr), 1);
+    terrain& ground = current_track.ground_terrain;
+    const std::vector<float> stored = ground.heights;
+    EXPECT_EQ(ground.deform_locked, 0);
+    put("terrain.hf", heightfield_encode(6, 2, 0, 20, std::vector<uint16_t>(129 * 129, 0)));
+    ASSERT_EQ(reset_race(nullptr), 1);
+    EXPECT_EQ(ground.heights, stored);
+    terrain_deform(&ground, 60, 60, 4, -1);
+    ASSERT_NE(ground.heights, stored);
+    ASSERT_EQ(reset_race(nullptr), 1);
+    EXPECT_EQ(ground.heights_changed, 0);
+    EXPECT_EQ(ground.heights, std::vector<float>(stored.size(), 0.0f)); // the file as it is now
+}
+
+// Online the ground stays the server's: the brush is refused while connected.
+TEST_F(reset_race_test, the_ground_is_locked_while_connected) {
+    struct {
+        int (*connected)();
+        int locked;
+    } cases[] = {{nullptr, 0}, {[] { return 0; }, 0}, {[] { return 1; }, 1}};
+    for (const auto& c : cases) {
+        race_timing.session.connected = c.connected;
+        ASSERT_EQ(reset_race(nullptr), 1);
+        terrain& ground = current_track.ground_terrain;
+        EXPECT_EQ(ground.deform_locked, c.locked);
+        terrain_deform(&ground, 60, 60, 4, -1);
+        EXPECT_EQ(ground.heights_changed, !c.locked);
+    }
+    race_timing.session.connected = nullptr;
+}
+
 // The reset saves the lines it learned (with learning on) before it reads those of the race's
 // track and skill, and gives every robot its auto pilot.
 TEST_F(reset_race_test, lines_are_kept_by_track_and_skill) {

@@ -70,6 +70,39 @@ TEST(tarvik_run, broken_script_line_is_refused) {
         << error;
 }
 
+// Worn ground: the rider's wheels cut the ground behind it and pile it up beside the cut; the
+// same ride wears the same ground; the restart brings the stored ground back. A few seconds
+// only (the sanitizer build steps slowly): the release runner rides ten laps.
+TEST(tarvik_run, wheels_wear_the_ground_the_same_way_and_a_restart_restores_it) {
+    std::string folder = make_temp_folder();
+    std::string args = "--follow-line --startup-setup --seconds 4 --drop 0 --erode 100 --section " +
+                       folder + "/section.png";
+    std::string first, second, error;
+    // Status 1: no lap in 4 s.
+    ASSERT_EQ(run(args, &first, &error), 1) << error;
+    ASSERT_EQ(run(args, &second, &error), 1) << error;
+    std::smatch worn;
+    ASSERT_TRUE(std::regex_search(first, worn,
+                                  std::regex("ground worn: ([0-9]+) samples changed, deepest cut "
+                                             "-(0\\.[0-9]+) ft at .*highest pile (0\\.[0-9]+) ft")))
+        << first;
+    EXPECT_GT(std::stoi(worn[1]), 0);
+    EXPECT_GT(std::stod(worn[2]), 0.001);
+    EXPECT_GT(std::stod(worn[3]), 0.001);
+    std::smatch digest, again;
+    ASSERT_TRUE(std::regex_search(first, digest, std::regex("heights sha1 ([0-9a-f]{40})")));
+    ASSERT_TRUE(std::regex_search(second, again, std::regex("heights sha1 ([0-9a-f]{40})")));
+    EXPECT_EQ(digest[1], again[1]);
+    EXPECT_NE(first.find(", as stored"), std::string::npos) << first;
+    EXPECT_EQ(read_file(folder + "/section.png").substr(1, 3), "PNG");
+    // Without --erode the same ride leaves the ground alone and says nothing of it.
+    std::string plain;
+    ASSERT_EQ(run("--follow-line --startup-setup --seconds 4 --drop 0", &plain, &error), 1);
+    EXPECT_EQ(plain.find("heights sha1"), std::string::npos);
+    EXPECT_EQ(run("--erode 101", &plain, &error), 2);
+    EXPECT_NE(error.find("--erode must be 0 to 100"), std::string::npos);
+}
+
 // A few seconds of the line-following rider: under way, upright, no lap yet (the release
 // runner rides the whole lap); the line belongs to rabbithill alone. The gate drops at once:
 // its flaps hold a bike until then.

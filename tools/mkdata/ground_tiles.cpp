@@ -150,7 +150,10 @@ std::vector<unsigned char> blend_texture(const surface_pair& p, int mask) {
 struct surface_physics {
     float friction[3]; // at slip speeds 1, 8 and 25 ft/s
     float roll[2][2];  // (low, high) at 1 and 40 ft/s
-    float erode[8];    // depth, lower, upper, displacement, radius, max_slope, off, on
+    // depth, lower, upper, displacement, radius, max_slope, off, on. At erode 100 a hard
+    // sliding pass cuts a few hundredths of a foot into loose dirt and more into sand, so ruts
+    // show after a few laps; hard-pack barely wears and grass (depth 0) not at all.
+    float erode[8];
     int roost_rgb[3];
     float roost_count, roost_size;
 };
@@ -159,25 +162,25 @@ constexpr float roll_speeds[2] = {1, 40};
 constexpr surface_physics physics[surface_count] = {
     {{1.20f, 1.05f, 0.80f},
      {{6, 20}, {9, 30}},
-     {1.0f, 50, 150, 2, 4, 0.25f, 10, 15},
+     {0.07f, 50, 150, 2, 4, 0.25f, 10, 15},
      {122, 88, 60},
      12,
      0.25f},
     {{1.30f, 1.10f, 0.85f},
      {{4, 12}, {6, 18}},
-     {0.4f, 80, 200, 1.5f, 3.5f, 0.2f, 12, 18},
+     {0.02f, 80, 200, 1.5f, 3.5f, 0.2f, 12, 18},
      {108, 84, 62},
      6,
      0.2f},
     {{1.00f, 0.80f, 0.55f},
      {{5, 16}, {8, 24}},
-     {0.3f, 90, 220, 1.5f, 3.5f, 0.2f, 12, 18},
+     {0, 90, 220, 1.5f, 3.5f, 0.2f, 12, 18},
      {74, 98, 46},
      5,
      0.2f},
     {{0.95f, 0.85f, 0.70f},
      {{14, 45}, {20, 60}},
-     {1.6f, 40, 120, 2.5f, 5, 0.3f, 8, 13},
+     {0.12f, 40, 120, 2.5f, 5, 0.3f, 8, 13},
      {206, 186, 140},
      18,
      0.18f},
