@@ -14,6 +14,7 @@
 #include "core/race_state.h"
 #include "core/run_settings.h"
 #include "support/game_folders.h"
+#include "ui/ridden_bike.h"
 
 #include <gtest/gtest.h>
 
@@ -275,19 +276,12 @@ class ridden_bike_setup : public menus {
     bike* b = nullptr;
     void SetUp() override {
         menus::SetUp();
-        race_state = race_state_record{};
-        ASSERT_TRUE(physics_world_create());
-        b = bike_create(bike_info_find("crf450(2013)"), 1, "7");
+        b = ridden_bike_create("crf450(2013)");
         ASSERT_NE(b, nullptr);
-        race_state.slots[0].bike = b;
-        race_state.slots[0].kind = rider_local;
-        race_state.viewed_slot = 0;
         bike_apply_setup(b);
     }
     void TearDown() override {
-        race_state = race_state_record{};
-        if (b) bike_destroy(b);
-        physics_world_destroy();
+        ridden_bike_destroy(b);
         menus::TearDown();
     }
     // Rear suspension loaded, the rear wheel turning so fast that the engine would run at
