@@ -156,6 +156,11 @@ int main(int argc, char** argv) {
     put("png_image/grey", png_encode(6, 4, 1, pixels));
     for (const archive_member& m : make_shapes()) put("shape_file/" + m.name, m.data);
     put_track_seeds(put);
+    put("demo_header/two",
+        "QD05 2 38400 3 1700\nrabbithill\ncrf450(2013)|@r.png||@w.png|@h.png\n999\n"
+        "yz250(2013)||||\n21\n" +
+            std::string(78, '\x40'));
+    put("demo_header/old", "QD04 1 0\nflat\nyz125(2013)|a|b|c|d\n7\n");
     for (const archive_member& m : make_series_files())
         put("series_reader/" + m.name, m.data + std::string(1, '\0') + "3 1 2 4 5 6 7 8 9 10 \n");
     put_lines_seeds(put);
