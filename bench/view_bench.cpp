@@ -1,15 +1,17 @@
 // bench/view_bench.cpp — frames a second of the riding and chase views at 1280 x 720 on the
 // default track, with the player on gate 1 and 0 or 9 robots beside, started and reset the way
-// the game does it, and the cost of the race display over 40 riders. Each frame is the view's
-// camera and scene, the swap and a wait for the GL driver; no ticks run, so the bikes stand on the
-// gate. Needs an X display (run it under xvfb-run for Mesa's software GL) and the game data beside
-// the game executable. Prints one line a case. Arguments: the data folder ("" for the built
-// game's), then a terrain rendering method by its menu name ("Shaders/Direct"); without one, the
-// game's default.
+// the game does it, what ground worn ahead of the bike costs the view, and the cost of the race
+// display over 40 riders. Each frame is the view's camera and scene, the swap and a wait for the
+// GL driver; no ticks run, so the bikes stand on the gate. Needs an X display (run it under
+// xvfb-run for Mesa's software GL) and the game data beside the game executable. Prints one line
+// a case. Arguments: the data folder ("" for the built game's), then a terrain rendering method
+// by its menu name ("Shaders/Direct"); without one, the game's default.
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "app/views.h"
 #include "bench/frame_rate.h"
+#include "bike/bike.h"
+#include "bike/physics.h"
 #include "core/bike_setup.h"
 #include "core/race_state.h"
 #include "core/run_settings.h"
@@ -21,6 +23,8 @@
 #include "render/race_display.h"
 #include "render/render.h"
 #include "render/scene.h"
+#include "track/terrain.h"
+#include "track/track.h"
 #include "ui/ui.h"
 
 #include <cstdio>
@@ -74,6 +78,45 @@ void display_cost(game_window* w, const char* label) {
            label, bare, shown, shown > 0 ? 100 * (shown - bare) / shown : 0.0);
 }
 
+// What worn ground costs the riding view. Changed ground is shaded and composed again a piece
+// a frame (one low-detail texture and one block), so runs of 30 frames in which eight strokes of
+// the brush (a cut and the pile beside it, as erosion makes them) change the ground ahead of the
+// bike every frame alternate with runs that change nothing; the first frames of each run, which
+// may still finish the other run's work, are not counted.
+void recompose_cost(game_window* w) {
+    bike* b = viewed_bike();
+    if (!b) return;
+    const dReal* p = dBodyGetPosition(bike_frame_body(b));
+    const dReal* r = dBodyGetRotation(bike_frame_body(b));
+    terrain* t = &current_track.ground_terrain;
+    constexpr int run = 30, settle = 5;
+    double seconds[2] = {0, 0};
+    int frames[2] = {0, 0}, frame = 0;
+    frames_per_second(w, 4 * display_seconds, [&](int width, int height) {
+        int in_run = frame % run, worn = frame / run % 2;
+        ++frame;
+        std::clock_t start = std::clock();
+        if (worn)
+            for (int k = 0; k < 8; ++k) {
+                // Ahead and behind along the bike's axis: some of it is in view either way.
+                double d = -30 + 8 * k, x = p[0] + r[2] * d, z = p[2] + r[10] * d;
+                float amount = frame % 2 ? 0.01f : -0.01f; // back and forth: no drift
+                terrain_deform(t, x, z, 1.5f, amount);
+                terrain_deform(t, x + 2, z, 1.5f, -amount);
+            }
+        view_draw(view_riding, width, height);
+        gl_finish_frame();
+        if (in_run < settle) return;
+        seconds[worn] += (double)(std::clock() - start) / CLOCKS_PER_SEC;
+        ++frames[worn];
+    });
+    double bare = frames[0] ? 1000 * seconds[0] / frames[0] : 0;
+    double worn = frames[1] ? 1000 * seconds[1] / frames[1] : 0;
+    printf("1 rider, riding view, ground worn ahead and behind every frame: %.2f ms of processor "
+           "time a frame unchanged, %.2f ms worn: %.2f ms for shading and composing again\n",
+           bare, worn, worn - bare);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +158,16 @@ int main(int argc, char** argv) {
                "triangles), chase view %.1f frames/s (%.1f ms, %d triangles)\n",
                riders, riders == 1 ? " " : "s", riding, riding_cpu, riding_triangles, chase,
                chase_cpu, render_stats.triangles);
+    }
+    {
+        int gates[gate_count];
+        for (int& g : gates) g = lineup_empty;
+        gates[0] = lineup_human;
+        race_lineup lineup;
+        race_lineup_from_gates(&lineup, gates);
+        lineup.laps = 3;
+        race_reset(&lineup);
+        recompose_cost(w);
     }
     // What the race display costs: the riding view of 40 riders with the panel and the overlay
     // (frame rate, time and render statistics lines, the lean ring, the map) against without,
