@@ -50,71 +50,73 @@ double view_frames_per_second(game_window* w, int view, double* cpu_ms) {
     return fps;
 }
 
-// Prints what the race display adds to a frame of the riding view. Bare and shown frames
-// alternate, each finished before the next begins, and the processor time of each kind (all
-// threads: the software rasterizer's too) is summed: neighbouring frames see the same load on
-// the machine, so the difference is the display's.
+// Processor time a frame in ms (all threads: the software rasterizer's too) of two kinds of
+// frame, each finished before the next begins: runs of `run` frames of kind 0 and of kind 1
+// alternate, and the first `settle` frames of each run are not counted. Neighbouring frames see
+// the same load on the machine, so the difference of the two is what kind 1 adds.
+template <typename Draw>
+void alternate_frames(game_window* w, double seconds, int run, int settle, Draw draw,
+                      double ms[2]) {
+    double spent[2] = {0, 0};
+    int frames[2] = {0, 0}, frame = 0;
+    frames_per_second(w, seconds, [&](int width, int height) {
+        int in_run = frame % run, kind = frame / run % 2;
+        ++frame;
+        std::clock_t start = std::clock();
+        draw(kind, width, height);
+        gl_finish_frame();
+        if (in_run < settle) return;
+        spent[kind] += (double)(std::clock() - start) / CLOCKS_PER_SEC;
+        ++frames[kind];
+    });
+    for (int k = 0; k < 2; ++k) ms[k] = frames[k] ? 1000 * spent[k] / frames[k] : 0;
+}
+
+// Prints what the race display adds to a frame of the riding view: bare and shown frames
+// alternate one by one.
 void display_cost(game_window* w, const char* label) {
-    double shortest = 1, longest = 0, seconds[2] = {0, 0};
-    int frames[2] = {0, 0};
-    for (int pass = 0; pass < 2; ++pass) { // the first pass warms the driver's caches
-        seconds[0] = seconds[1] = 0;
-        frames[0] = frames[1] = 0;
-        int frame = 0;
-        frames_per_second(w, display_seconds, [&](int width, int height) {
-            int shown = frame++ % 2;
-            std::clock_t start = std::clock();
-            view_draw(view_riding, width, height);
-            if (shown) hud_draw(1, 1, &shortest, &longest);
-            gl_finish_frame();
-            seconds[shown] += (double)(std::clock() - start) / CLOCKS_PER_SEC;
-            ++frames[shown];
-        });
-    }
-    double bare = frames[0] ? 1000 * seconds[0] / frames[0] : 0;
-    double shown = frames[1] ? 1000 * seconds[1] / frames[1] : 0;
+    double shortest = 1, longest = 0, ms[2];
+    auto draw = [&](int shown, int width, int height) {
+        view_draw(view_riding, width, height);
+        if (shown) hud_draw(1, 1, &shortest, &longest);
+    };
+    alternate_frames(w, 1, 1, 0, draw, ms); // warms the driver's caches
+    alternate_frames(w, display_seconds, 1, 0, draw, ms);
     printf("40 riders, riding view, %s: %.2f ms of processor time a frame bare, %.2f ms with the "
            "race display: the display costs %.1f %% of the frame\n",
-           label, bare, shown, shown > 0 ? 100 * (shown - bare) / shown : 0.0);
+           label, ms[0], ms[1], ms[1] > 0 ? 100 * (ms[1] - ms[0]) / ms[1] : 0.0);
 }
 
 // What worn ground costs the riding view. Changed ground is shaded and composed again a piece
 // a frame (one low-detail texture and one block), so runs of 30 frames in which eight strokes of
-// the brush (a cut and the pile beside it, as erosion makes them) change the ground ahead of the
-// bike every frame alternate with runs that change nothing; the first frames of each run, which
-// may still finish the other run's work, are not counted.
+// the brush (a cut and the pile beside it, as erosion makes them) change the ground ahead of and
+// behind the bike every frame alternate with runs that change nothing; the first frames of each
+// run, which may still finish the other run's work, are not counted.
 void recompose_cost(game_window* w) {
     bike* b = viewed_bike();
     if (!b) return;
     const dReal* p = dBodyGetPosition(bike_frame_body(b));
     const dReal* r = dBodyGetRotation(bike_frame_body(b));
     terrain* t = &current_track.ground_terrain;
-    constexpr int run = 30, settle = 5;
-    double seconds[2] = {0, 0};
-    int frames[2] = {0, 0}, frame = 0;
-    frames_per_second(w, 4 * display_seconds, [&](int width, int height) {
-        int in_run = frame % run, worn = frame / run % 2;
-        ++frame;
-        std::clock_t start = std::clock();
-        if (worn)
-            for (int k = 0; k < 8; ++k) {
-                // Ahead and behind along the bike's axis: some of it is in view either way.
-                double d = -30 + 8 * k, x = p[0] + r[2] * d, z = p[2] + r[10] * d;
-                float amount = frame % 2 ? 0.01f : -0.01f; // back and forth: no drift
-                terrain_deform(t, x, z, 1.5f, amount);
-                terrain_deform(t, x + 2, z, 1.5f, -amount);
+    int strokes = 0;
+    double ms[2];
+    alternate_frames(
+        w, 4 * display_seconds, 30, 5,
+        [&](int worn, int width, int height) {
+            if (worn) {
+                float amount = ++strokes % 2 ? 0.01f : -0.01f; // back and forth: no drift
+                for (int k = 0; k < 8; ++k) {
+                    double d = -30 + 8 * k, x = p[0] + r[2] * d, z = p[2] + r[10] * d;
+                    terrain_deform(t, x, z, 1.5f, amount);
+                    terrain_deform(t, x + 2, z, 1.5f, -amount);
+                }
             }
-        view_draw(view_riding, width, height);
-        gl_finish_frame();
-        if (in_run < settle) return;
-        seconds[worn] += (double)(std::clock() - start) / CLOCKS_PER_SEC;
-        ++frames[worn];
-    });
-    double bare = frames[0] ? 1000 * seconds[0] / frames[0] : 0;
-    double worn = frames[1] ? 1000 * seconds[1] / frames[1] : 0;
+            view_draw(view_riding, width, height);
+        },
+        ms);
     printf("1 rider, riding view, ground worn ahead and behind every frame: %.2f ms of processor "
            "time a frame unchanged, %.2f ms worn: %.2f ms for shading and composing again\n",
-           bare, worn, worn - bare);
+           ms[0], ms[1], ms[1] - ms[0]);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The chat line's keys: typing, a taken line cleared into the history and recalled with up
 // and down, a refused line kept for correction, page up and down within the message ring.
 #include "ui/chat_page.h"
+#include "ui/menu_fixture.h"
 #include "ui/ui.h"
 
 #include "platform/messages.h"
@@ -22,15 +23,7 @@ class chat_line : public testing::Test {
     void SetUp() override {
         chat_page = chat_page_state{};
         chat_line_handler = take_unless_bad;
-        menu_keys = menu_key_codes{};
-        menu_keys.enter = 0x101c;
-        menu_keys.keypad_enter = 0x111c;
-        menu_keys.up = 0x1148;
-        menu_keys.down = 0x1150;
-        menu_keys.left = 0x114b;
-        menu_keys.right = 0x114d;
-        menu_keys.page_up = 0x1149;
-        menu_keys.page_down = 0x1151;
+        bind_menu_keys();
         menu_set_page(menu_chat);
     }
     void type(const char* text) {

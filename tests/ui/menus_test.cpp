@@ -14,6 +14,7 @@
 #include "core/race_state.h"
 #include "core/run_settings.h"
 #include "support/game_folders.h"
+#include "ui/menu_fixture.h"
 #include "ui/ridden_bike.h"
 
 #include <gtest/gtest.h>
@@ -23,32 +24,7 @@
 
 namespace {
 
-constexpr uint32_t up = 0x1148, down = 0x1150, left = 0x114B, right = 0x114D, enter = 0x101C;
-
-class menus : public game_folders {
-  protected:
-    void SetUp() override {
-        game_folders::SetUp();
-        settings_reset();
-        bike_setup_reset();
-        run_settings_reset();
-        menu_keys = {up, down, left, right, enter, 0x111C, 0x1149, 0x1151, 0x2000};
-        menu_state.quit_requested = 0;
-        menu_state.list_source = nullptr;
-    }
-    // Opens the page at the item, past the frame of the page change.
-    void at(int page, int item) {
-        menu_open(page);
-        menu_frame_end();
-        menu_state.menu_item = item;
-    }
-    void keys(std::initializer_list<uint32_t> codes) {
-        for (uint32_t c : codes) {
-            menu_key(c);
-            menu_frame_end();
-        }
-    }
-};
+using menus = menu_fixture;
 
 const char* const names23[23] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",
                                  "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w"};
