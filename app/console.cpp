@@ -33,11 +33,6 @@ namespace {
 constexpr double degree = 0.017453292519943295; // rad
 constexpr int demo_name_limit = 100;            // characters before ".qddemo"
 
-bool viewed_has_bike() {
-    int s = race_state.viewed_slot;
-    return s >= 0 && s < slot_count && race_state.slots[s].bike;
-}
-
 void toggle(int* flag, const char* what) {
     char text[96];
     snprintf(text, sizeof text, *flag ? "%.60s OFF" : "%.60s ON", what);
@@ -126,7 +121,7 @@ int name_demo(const char* args) {
 }
 
 int camera_angle(const char* args) {
-    if (!viewed_has_bike()) return 0;
+    if (!viewed_bike()) return 0;
     float yaw, pitch;
     if (sscanf(args, "%f %f", &yaw, &pitch) != 2) {
         print_message("Usage: camangle <yaw> <pitch>");
@@ -170,9 +165,8 @@ int read_setup(const char* args) {
         return 0;
     }
     print_message(bike_setup_read_file(name.c_str()) ? "Setup updated" : "Error reading setup");
-    int s = race_state.viewed_slot;
-    if (viewed_has_bike() && race_state.slots[s].kind == rider_local)
-        bike_apply_setup(race_state.slots[s].bike);
+    info_changed = 1; // read or not, other players hear of the description again
+    if (viewed_is_local()) bike_apply_setup(viewed_bike());
     return 1;
 }
 

@@ -11,7 +11,6 @@ struct stream;
 constexpr int series_places = 160;      // participants at most: 159 opponents and the player
 constexpr int series_file_points = 40;  // points a file gives per table
 constexpr int series_event_limit = 100; // events a file may hold
-constexpr int series_page_size = 20;    // series a page of the list shows
 
 struct series_event {
     std::string name;

@@ -18,10 +18,6 @@ namespace {
 constexpr int history_limit = 100;
 constexpr int rows = chat_shown_lines + 2; // the lines, the chat line and a margin
 
-bool is_key(uint32_t bound, uint32_t code) {
-    return bound != 0 && bound == code;
-}
-
 void recall(int entry) {
     chat_page_state& c = chat_page;
     c.history_at = entry;

@@ -30,6 +30,11 @@ void number_step(setting_number* number, int direction);
 // from the minimum, rounded to single precision and kept within the range.
 double number_at(const setting_number* number, double x, double bar_start, double bar_end);
 
+// A key code against a fixed menu key (0 when unbound, which no code is).
+inline bool is_key(uint32_t bound, uint32_t code) {
+    return bound != 0 && bound == code;
+}
+
 enum text_key { text_key_left, text_key_right, text_key_other };
 // Edits the field with one key: cursor moves, backspace (8), delete (127) or a printable
 // character (up to 255; a plain field takes 32..126 but "|"). True when the text changed.

@@ -228,13 +228,6 @@ void open_list(const menu_item_def& item) {
     m.menu_item = 0;
 }
 
-// A connected player starting a race of his own leaves the server first.
-void leave_session() {
-    if (!session_connected()) return;
-    session_disconnect();
-    session_reset();
-}
-
 void start_race() {
     settings_record& s = settings;
     menu_set_page(no_menu);
@@ -318,6 +311,13 @@ menu_item_def make_binding_item(control_binding* b, int row) {
     d.kind = item_binding;
     d.binding = b;
     return d;
+}
+
+// A connected player starting a race of his own leaves the server first.
+void leave_session() {
+    if (!session_connected()) return;
+    session_disconnect();
+    session_reset();
 }
 
 int list_last_group(int count) {
@@ -407,7 +407,7 @@ void menu_page_draw_extras(int page, float width) {
             gl.PopMatrix();
         }
     } else if (page == menu_series) {
-        draw_standings(width);
+        draw_standings();
     } else if (page == menu_quit) {
         gl.PushMatrix();
         gl.Translatef(0, -12, 0);

@@ -85,6 +85,8 @@ void menu_item_changed(const menu_page_items& page, int index);
 // What a page draws besides its items (the main menu's notice, the quit page's texts).
 void menu_page_draw_extras(int page, float width);
 
+// A connected player starting a race of his own leaves the server first.
+void leave_session();
 // The last group of the list page: groups hold 20 names, and an empty list has one, empty.
 int list_last_group(int count);
 // Rotates the 160 line-up codes by the turn: entry i moves to (i + turn) mod 160.

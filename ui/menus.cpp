@@ -35,10 +35,6 @@ int drawn_page = no_menu;
 
 constexpr float text_alpha_dimmed = 0.45f; // grey of an item that does nothing yet
 
-bool is_key(uint32_t bound, uint32_t code) {
-    return bound && bound == code;
-}
-
 // Moves the selection by one, skipping empty slots; it stays put at either end.
 void move_selection(const menu_page_items& page, int direction) {
     int n = (int)page.items.size();

@@ -4,7 +4,6 @@
 #include "ui/ui.h"
 
 #include "core/bike_setup.h"
-#include "net/net.h"
 #include "platform/gl.h"
 #include "race/series.h"
 #include "render/text.h"
@@ -24,14 +23,7 @@ constexpr float number_cell = 3, round_cell = 6;
 int series_group; // the group of 20 the list page shows
 
 int last_group() {
-    int count = (int)series_state.list.size();
-    return count > 0 ? (count + series_page_size - 1) / series_page_size - 1 : 0;
-}
-
-void leave_server() {
-    if (!session_connected()) return;
-    session_disconnect();
-    session_reset();
+    return list_last_group((int)series_state.list.size());
 }
 
 void text_in(float r, float g, float b, float left, float right, const std::string& text) {
@@ -46,8 +38,8 @@ void build_series_list(menu_page_items* out) {
     int row = first_row;
     out->items.push_back(make_button("Back to Main Menu", row++, menu_main));
     out->items.push_back(make_button("Prev Page", row++));
-    for (int slot = 0; slot < series_page_size; ++slot) {
-        int index = slot + series_page_size * series_group;
+    for (int slot = 0; slot < list_group_size; ++slot) {
+        int index = slot + list_group_size * series_group;
         menu_item_def d = make_button("", row++);
         d.left_aligned = 1;
         if (index < (int)series_state.list.size())
@@ -73,9 +65,9 @@ void build_series(menu_page_items* out) {
 bool series_item_activate(int page, int index) {
     if (page == menu_series_list) {
         if (index == 1) series_group = std::max(series_group - 1, 0);
-        if (index == series_page_size + 2) series_group = std::min(series_group + 1, last_group());
-        if (index >= 2 && index < series_page_size + 2) {
-            int chosen = index - 2 + series_page_size * series_group;
+        if (index == list_group_size + 2) series_group = std::min(series_group + 1, last_group());
+        if (index >= 2 && index < list_group_size + 2) {
+            int chosen = index - 2 + list_group_size * series_group;
             if (chosen >= (int)series_state.list.size()) return true;
             series_state.selected_series = chosen;
             menu_open(menu_series);
@@ -85,7 +77,7 @@ bool series_item_activate(int page, int index) {
     if (page != menu_series || index == 0) return false;
     if (index == 1 || index == 2) {
         menu_set_page(no_menu);
-        leave_server();
+        leave_session();
         start_series_event(index == 1);
     } else if (index == 3) {
         series_reset_points();
@@ -93,11 +85,10 @@ bool series_item_activate(int page, int index) {
     return true;
 }
 
-void draw_standings(float width) {
+void draw_standings() {
     const series_state_record& st = series_state;
     if (st.selected_series < 0 || st.selected_series >= (int)st.list.size()) return;
     standings_table t = series_standings(st.list[st.selected_series]);
-    (void)width;
     // Two rows below the page's four items.
     gl.PushMatrix();
     gl.Translatef(table_left, -(float)(first_row + 3 + 2), 0);

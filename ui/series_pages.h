@@ -9,4 +9,4 @@ void build_series(menu_page_items* out);
 // Activating the page's item: true when the series pages did what it asks.
 bool series_item_activate(int page, int index);
 // The standings table below the series page's items.
-void draw_standings(float width);
+void draw_standings();

@@ -132,7 +132,9 @@ TEST_F(console, setups_round_trip_and_a_failed_write_still_answers) {
     bike_setup.name = "Other";
     EXPECT_EQ(answer("/readsetup sand"), "Setup updated");
     EXPECT_EQ(bike_setup.name, "Kit");
+    info_changed = 0;
     EXPECT_EQ(answer("/readsetup nothing"), "Error reading setup");
+    EXPECT_EQ(info_changed, 1) << "the description is sent again, read or not";
 
     std::filesystem::create_directories(home + "setups/taken.new");
     std::filesystem::create_directories(home + "setups/taken");
