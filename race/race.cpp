@@ -1,5 +1,5 @@
-// race/race.cpp — racing: what demos and the points series will do, until their modules come,
-// and the straggler rule of the tick.
+// race/race.cpp — racing: what demos will do, until their module comes, and the straggler
+// rule of the tick.
 #include "race/race.h"
 
 #include "core/race_state.h"

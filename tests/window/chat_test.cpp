@@ -53,14 +53,16 @@ TEST(game_chat, the_chat_line_takes_a_command_and_scrolls_the_messages) {
     ASSERT_EQ(system(typing.c_str()), 0);
     ASSERT_TRUE(type_keys(id, "Return"));
     ASSERT_TRUE(wait_for_log(log, "FPS display ON"));
-    screen_picture chat = capture_window(id);
+    screen_picture chat =
+        capture_when(id, [](const screen_picture& p) { return lit_groups(p, caret_row) == 3; });
     save_picture(chat, "chat_answered.png");
     EXPECT_LT(mean_brightness(chat), 0.5 * mean_brightness(title)) << "the view is dimmed";
     // The newest line is the answer: three words.
     EXPECT_EQ(lit_groups(chat, caret_row), 3);
 
     ASSERT_TRUE(type_keys(id, "Prior"));
-    screen_picture back = capture_window(id);
+    screen_picture back =
+        capture_when(id, [](const screen_picture& p) { return lit_groups(p, caret_row) == 5; });
     save_picture(back, "chat_scrolled.png");
     EXPECT_EQ(lit_groups(back, caret_row), 5) << "\"^    ^    ^    ^    ^\"";
 

@@ -32,6 +32,18 @@ inline bool type_keys(unsigned long window, const char* keys) {
     return typed;
 }
 
+// The window's picture once it shows what shown() looks for (a loaded machine draws the answer
+// to a key some frames late), or the last one taken after 60 s.
+template <typename Shown>
+screen_picture capture_when(unsigned long window, Shown shown) {
+    screen_picture p = capture_window(window);
+    for (int k = 0; k < 240 && !shown(p); ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        p = capture_window(window);
+    }
+    return p;
+}
+
 // Waits (up to 60 s) until the game's log holds the text: a race start loads the track and
 // its riders before the next keys mean anything. True when it came.
 inline bool wait_for_log(const std::string& log, const char* text) {

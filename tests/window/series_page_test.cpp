@@ -1,7 +1,7 @@
 // The points series pages in the built game on a real X display, typed at with xdotool: the
-// main menu's "Points Series" lists the series, and the first (the club cup) opens its page with the next
-// event's heading and the standings table, every second row on a lighter band. The picture is
-// kept as series_page.png beside the test to look at.
+// main menu's "Points Series" lists the series, and the first (the club cup) opens its page with
+// the next event's heading and the standings table, every second row on a lighter band. The picture
+// is kept as series_page.png beside the test to look at.
 #include "support/child_process.h"
 #include "support/game_folders.h"
 
@@ -32,17 +32,20 @@ TEST(game_series, the_series_page_shows_the_next_event_and_the_standings) {
     unsigned long id = start_game_window(root, width, height, &game);
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(type_keys(id, "Down Down Return")); // Points Series
-    screen_picture list = capture_window(id);
+    screen_picture list =
+        capture_when(id, [](const screen_picture& p) { return row_selected(p, 3); });
     save_picture(list, "series_list.png");
     EXPECT_TRUE(row_selected(list, 3)) << "Back to Main Menu selected";
     ASSERT_TRUE(type_keys(id, "Down Down Return")); // the first series
-    screen_picture page = capture_window(id);
+    // Below the heading (row 8), the table's rows alternate, every second on a white band.
+    auto banded = [](const screen_picture& p) {
+        return band_brightness(p, 9 + 4.0f / 3, 9 + 6.0f / 3) >
+               band_brightness(p, 9 + 2.0f / 3, 9 + 4.0f / 3) + 10;
+    };
+    screen_picture page = capture_when(id, banded);
     save_picture(page, "series_page.png");
     EXPECT_TRUE(row_selected(page, 3)) << "Back to Points Series List selected";
-    // Below the heading (row 8), the table's rows alternate, every second on a white band.
-    double first_row = band_brightness(page, 9 + 2.0f / 3, 9 + 4.0f / 3);
-    double second_row = band_brightness(page, 9 + 4.0f / 3, 9 + 6.0f / 3);
-    EXPECT_GT(second_row, first_row + 10) << "the second row's white band";
+    EXPECT_TRUE(banded(page)) << "the second row's white band";
     ASSERT_TRUE(type_keys(id, "Escape Escape Down Down Down Down Down Down Down Down Return"));
     ASSERT_TRUE(type_keys(id, "q"));
     EXPECT_EQ(wait_program(game, 60000), 0);
